@@ -1,0 +1,17 @@
+// The dialogue: title, word prompt, lookup, save question, search pass with its listing,
+// closing messages and the choice of another search, repeated until the user quits.
+#pragma once
+
+namespace console {
+class Screen;
+class Keyboard;
+class TextFiles;
+}  // namespace console
+
+namespace dialogue {
+
+// Runs searches until the user quits at the choice prompt. A failing operation leaves by
+// a console::RunTimeError, which the caller reports.
+void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files);
+
+}  // namespace dialogue
