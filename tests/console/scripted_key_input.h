@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,12 +19,16 @@ class ScriptedKeyInput : public KeyInput {
   struct Chunk {
     long long at_ms;
     std::string bytes;
+    std::function<void()> check = nullptr;
   };
 
   explicit ScriptedKeyInput(std::vector<Chunk> script = {})
       : script_(script.begin(), script.end()) {}
 
   void Arrive(long long at_ms, std::string bytes) { script_.push_back({at_ms, std::move(bytes)}); }
+  // Runs check when the reader next waits without a time limit, i.e. once every key that
+  // arrived before has been decoded, taken and acted on.
+  void Check(std::function<void()> check) { script_.push_back({0, "", std::move(check)}); }
 
   // Waits on the clock as a terminal would: a chunk due within the timeout is handed out
   // when it arrives, otherwise the whole timeout passes.
@@ -35,13 +40,15 @@ class ScriptedKeyInput : public KeyInput {
       return;
     }
     const Chunk& next = script_.front();
-    if (timeout_ms >= 0 && next.at_ms > now_ + timeout_ms) {
+    if (timeout_ms >= 0 && (next.check || next.at_ms > now_ + timeout_ms)) {
       now_ += timeout_ms;
       return;
     }
     if (next.at_ms > now_) now_ = next.at_ms;
     out += next.bytes;
+    const std::function<void()> check = next.check;
     script_.pop_front();
+    if (check) check();
   }
 
   long long NowMs() override { return now_; }
