@@ -48,10 +48,10 @@ struct ModifiedScan {
 };
 
 constexpr ModifiedScan kModified[] = {
-    {key::kUp, 0, 141, 152},       {key::kDown, 0, 145, 160},    {key::kLeft, 0, 115, 155},
-    {key::kRight, 0, 116, 157},    {key::kHome, 0, 119, 151},    {key::kEnd, 0, 117, 159},
-    {key::kPageUp, 0, 132, 153},   {key::kPageDown, 0, 118, 161}, {key::kInsert, 0, 146, 162},
-    {key::kDelete, 0, 147, 163},   {key::kF11, 135, 137, 139},   {key::kF12, 136, 138, 140},
+    {key::kUp, 0, 141, 152},     {key::kDown, 0, 145, 160},     {key::kLeft, 0, 115, 155},
+    {key::kRight, 0, 116, 157},  {key::kHome, 0, 119, 151},     {key::kEnd, 0, 117, 159},
+    {key::kPageUp, 0, 132, 153}, {key::kPageDown, 0, 118, 161}, {key::kInsert, 0, 146, 162},
+    {key::kDelete, 0, 147, 163}, {key::kF11, 135, 137, 139},    {key::kF12, 136, 138, 140},
 };
 
 bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
@@ -283,8 +283,8 @@ std::optional<std::uint8_t> KeyDecoder::ModifiedKey(char introducer, std::string
     plain = std::string("\x1bO") + final_byte;
   }
   // F1 to F4 with modifiers come as CSI, their plain forms as SS3.
-  const std::string alternate = std::string("\x1b") + (plain[1] == '[' ? 'O' : '[') +
-                                plain.substr(2);
+  const std::string alternate =
+      std::string("\x1b") + (plain[1] == '[' ? 'O' : '[') + plain.substr(2);
   for (const std::string& candidate : {plain, alternate}) {
     for (const auto& [bytes, scan] : sequences_) {
       if (bytes == candidate) return ApplyModifier(scan, modifier);

@@ -11,9 +11,7 @@ namespace {
 constexpr char kCursorLeft = 29;
 
 // Back one position, a blank there, back onto it; one call so the screen is shown once.
-void EraseStep(Screen& screen) {
-  screen.PlaceText(std::string{kCursorLeft, ' ', kCursorLeft});
-}
+void EraseStep(Screen& screen) { screen.PlaceText(std::string{kCursorLeft, ' ', kCursorLeft}); }
 
 }  // namespace
 
@@ -23,9 +21,8 @@ std::string LineValue(std::string_view typed) {
   if (typed[start] == '"') {
     const std::size_t close = typed.find('"', start + 1);
     // Without a closing quote the value runs to the end, its last character included.
-    return std::string(typed.substr(start + 1, close == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : close - start - 1));
+    return std::string(typed.substr(
+        start + 1, close == std::string_view::npos ? std::string_view::npos : close - start - 1));
   }
   const std::size_t comma = typed.find(',', start);
   return std::string(typed.substr(

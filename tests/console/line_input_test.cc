@@ -186,14 +186,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadLineAtEdge,
 
 TEST_F(ReadLineTest, OnlyPrintableAsciiIsAccepted) {
   // Tab, Ctrl-A, é, € and the extended keys other than Left arrow do nothing.
-  EXPECT_EQ(Read("a\t\x01\xc3\xa9\xe2\x82\xac\x1b[C\x1b[A\x1b[H\x1b[3~\x1bOP\x1bx" "b\r"), "ab");
+  EXPECT_EQ(Read("a\t\x01\xc3\xa9\xe2\x82\xac\x1b[C\x1b[A\x1b[H\x1b[3~\x1bOP\x1bx"
+                 "b\r"),
+            "ab");
   EXPECT_EQ(Row(1, 5), "? ab ");
 }
 
 TEST(ReadLine, EightBitCodesAreNotAccepted) {
   Screen screen;
   screen.ClearScreen();
-  ScriptedKeyInput input({{0, "\x80\xe9\xff" "z\r"}});
+  ScriptedKeyInput input({{0,
+                           "\x80\xe9\xff"
+                           "z\r"}});
   Keyboard keyboard(input, KeyDecoder(/*utf8=*/false));
   EXPECT_EQ(ReadLine(screen, keyboard), "z");
   EXPECT_EQ(screen.grid().RowText(1).substr(0, 4), "? z ");
