@@ -1,3 +1,4 @@
+// The output devices behind the device names; see devices.h.
 #include "console/devices.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Host requests on disk files: open, read a block, write once, close.
 #include "console/disk_file.h"
 
 #include <fcntl.h>

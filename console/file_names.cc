@@ -1,3 +1,4 @@
+// Device prefixes and the letter-case lookup of disk names; see file_names.h.
 #include "console/file_names.h"
 
 #include <dirent.h>
@@ -32,13 +33,6 @@ constexpr std::array<std::pair<std::string_view, Device>, 8> kDeviceNames{{
     {"COM2:", Device::kSerial2},
 }};
 
-// Rank of a matching entry: lower is preferred.
-int Rank(std::string_view entry, std::string_view typed, std::string_view upper) {
-  if (entry == typed) return 0;
-  if (entry == upper) return 1;
-  return 2;
-}
-
 }  // namespace
 
 std::string_view UsedName(std::string_view name) { return name.substr(0, NAME_LIMIT); }
@@ -65,16 +59,17 @@ std::optional<std::string> FindExisting(std::string_view used) {
 
   DIR* listing = opendir(directory.c_str());
   if (listing == nullptr) return std::nullopt;
+  // The name as typed wins; among the others the lowest in byte order, which is the
+  // upper-cased spelling when that one exists.
   std::optional<std::string> best;
-  int best_rank = 3;
   while (const dirent* entry = readdir(listing)) {
     const std::string_view stored(entry->d_name);
     if (UpperCased(stored) != upper) continue;
-    const int rank = Rank(stored, last, upper);
-    if (rank < best_rank || (rank == best_rank && stored < *best)) {
+    if (stored == last) {
       best = std::string(stored);
-      best_rank = rank;
+      break;
     }
+    if (!best || stored < *best) best = std::string(stored);
   }
   closedir(listing);
   if (!best) return std::nullopt;

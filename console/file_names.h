@@ -32,8 +32,8 @@ int NameError(std::string_view used);
 Device DeviceOf(std::string_view used);
 
 // The host path of the existing entry that used names: the directories as they stand,
-// the last component matched in any letter case (an exact match first, then the
-// upper-cased spelling, then the lowest in byte order). Empty when nothing matches.
+// the last component matched in any letter case (the name as typed first, then the lowest
+// in byte order, the upper-cased spelling when it is there). Empty when nothing matches.
 std::optional<std::string> FindExisting(std::string_view used);
 
 // The path to open for used: the existing match, or used as typed for a new file.

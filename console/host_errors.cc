@@ -1,3 +1,4 @@
+// The errno table of the text files, in one place so every request maps alike.
 #include "console/host_errors.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The item rules and the block fetching behind them; see item_reader.h.
 #include "console/item_reader.h"
 
 #include <algorithm>

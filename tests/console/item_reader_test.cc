@@ -98,6 +98,8 @@ const ItemCase kItemCases[] = {
     {"EmptyFile", "", {}},
 };
 
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
 class ItemRulesTest : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
