@@ -63,8 +63,8 @@ int OpenPrinter(const std::string& path, DeviceOutput& out) {
   return 0;
 }
 
-// Writes all bytes to the printer, waiting while it is busy, at most timeout_ms in all
-// without progress.
+// Writes all bytes to the printer, waiting while it is busy; a printer that takes no byte
+// for timeout_ms does not answer.
 int WritePrinter(int fd, std::string_view bytes, int timeout_ms) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
