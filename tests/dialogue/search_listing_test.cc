@@ -18,22 +18,20 @@ using testing_support::Row;
 using testing_support::RunWithKeys;
 using testing_support::WriteDictionary;
 
+std::string Name(int i) { return (i < 10 ? "m0" : "m") + std::to_string(i); }
+
 // The target "beau" first, then `count - 1` other entries one phoneme away (m02, m03 ...).
 std::vector<std::string> Matches(int count) {
   std::vector<std::string> lines{"AJbO/beau"};
   for (int i = 2; i <= count; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "m%02d", i);
-    lines.push_back(std::string("NMbo/") + name);
+    lines.push_back("NMbo/" + Name(i));
   }
   return lines;
 }
 
 std::string MatchLine(int i) {
   if (i == 1) return "beau / beau";
-  char name[8];
-  std::snprintf(name, sizeof name, "m%02d", i);
-  return std::string("beau / ") + name;
+  return "beau / " + Name(i);
 }
 
 const std::string kPause(text::kPauseLine);
@@ -130,7 +128,7 @@ TEST_F(SearchTest, SavedMatchesGoToTheResultFileMatchFirst) {
 }
 
 TEST_F(SearchTest, ZonesPadLongWordsToTheNextFourteenColumns) {
-  WriteDictionary({"VBbOtuk/abcdefghijklmn", "VBbOtu/abcdefghijklmno", "VBbOtuka/x"});
+  WriteDictionary({"VBbOtuk/abcdefghijklmn", "VBbOtukb/abcdefghijklmno", "VBbOtuka/x"});
   auto run = RunWithKeys({"x\r", "y", "out\r", "c", "q"});
   ASSERT_EQ(run.error, 0);
   EXPECT_EQ(Slurp("out.txt"), FileLine("abcdefghijklmn", "x") + FileLine("abcdefghijklmno", "x") +
@@ -145,7 +143,7 @@ TEST_F(SearchTest, AWordNotFoundIsReportedAndAskedForAgain) {
   ASSERT_EQ(run.error, 0);
   const console::Grid* asked_again = nullptr;
   for (const auto& g : run.waits)
-    if (Row(g, 1) == "nothing cannot be found in this dictionary") asked_again = &g;
+    if (!asked_again && Row(g, 1) == "nothing cannot be found in this dictionary") asked_again = &g;
   ASSERT_NE(asked_again, nullptr);
   EXPECT_EQ(Row(*asked_again, 2), "");
   EXPECT_EQ(Row(*asked_again, 3), "");
@@ -164,7 +162,7 @@ TEST_F(SearchTest, ASecondSearchStartsAfreshWithThePageCounterAtZero) {
     for (int r = 1; r <= 24; ++r) EXPECT_NE(Row(g, r), kPause);
   std::vector<const console::Grid*> title_screens;
   for (const auto& g : run.waits)
-    if (Row(g, 1) == text::kTitle) title_screens.push_back(&g);
+    if (Row(g, 1) == text::kTitle && g.row == 6 && g.column == 3) title_screens.push_back(&g);
   ASSERT_EQ(title_screens.size(), 2u);
   EXPECT_EQ(Row(*title_screens[1], 3), text::kPurpose);
   EXPECT_EQ(Row(*title_screens[1], 5), text::kWordPrompt.substr(0, text::kWordPrompt.size() - 1));
