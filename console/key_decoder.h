@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,9 @@ class KeyDecoder {
 
  private:
   void Decode(std::deque<Keystroke>& out, bool flush);
+  // The key of a CSI or SS3 sequence with an xterm modifier, found by its plain form.
+  std::optional<std::uint8_t> ModifiedKey(char introducer, std::string_view params,
+                                          char final_byte) const;
 
   bool utf8_;
   std::vector<std::pair<std::string, std::uint8_t>> sequences_;

@@ -3,8 +3,15 @@
 // that turn the typed line into the line value.
 #pragma once
 
+#include <climits>
 #include <string>
 #include <string_view>
+
+// <limits.h> defines LINE_MAX (the host's text line limit, 2048) as a macro, which would
+// silently replace the editor's limit below wherever it is included after this header.
+// Taking it in first and dropping the macro keeps the name ours; the include guard stops
+// a later <limits.h> from bringing it back.
+#undef LINE_MAX
 
 namespace console {
 

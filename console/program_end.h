@@ -2,6 +2,8 @@
 // program end shared by every way out (files closed, screen left as it stands).
 #pragma once
 
+#include <string>
+
 #include "console/run_time_error.h"
 
 namespace console {

@@ -25,6 +25,7 @@ inline constexpr int READ_BLOCK = 128;
 struct DevicePaths {
   std::array<std::string, 3> printers{"/dev/lp0", "/dev/lp1", "/dev/lp2"};
   std::array<std::string, 2> serial_ports{"/dev/ttyS0", "/dev/ttyS1"};
+  int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
 };
 
 class TextFiles {
@@ -47,7 +48,8 @@ class TextFiles {
   struct OpenFile;  // the open-file record
 
  private:
-  OpenFile& Find(int number, Location location);
+  OpenFile& Find(int number, Location location);  // 54 when nothing is open under number
+  void Reserve(Location location);
 
   Screen* screen_;
   DevicePaths devices_;

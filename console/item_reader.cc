@@ -1,0 +1,117 @@
+// The item rules and the block fetching behind them; see item_reader.h.
+#include "console/item_reader.h"
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+constexpr int kBlank = 0x20;
+constexpr int kTab = 0x09;
+constexpr int kQuote = 0x22;
+constexpr int kComma = 0x2C;
+constexpr int kCr = 0x0D;
+constexpr int kLf = 0x0A;
+constexpr char kEndOfFileMark = 0x1A;
+
+bool IsTerminator(int c) { return c == kComma || c == kCr || c == kLf; }
+
+}  // namespace
+
+void ItemReader::Start(Location location) { Fetch(location); }
+
+void ItemReader::Fetch(Location location) {
+  next_ = 0;
+  valid_ = 0;
+  const FetchResult got = source_.Fetch(block_);
+  if (got.error != 0) {
+    // The request failed: nothing more can be read from this file.
+    at_end_ = true;
+    throw RunTimeError(got.error, location);
+  }
+  if (got.count <= 0) {
+    at_end_ = true;
+    return;
+  }
+  valid_ = std::min(got.count, READ_BLOCK);
+  // The end-of-file mark ends the data; nothing after it is ever delivered or fetched.
+  const auto* mark = std::find(block_.begin(), block_.begin() + valid_, kEndOfFileMark);
+  if (mark != block_.begin() + valid_) {
+    valid_ = static_cast<int>(mark - block_.begin());
+    at_end_ = true;
+  }
+}
+
+int ItemReader::Peek(Location location) {
+  while (next_ == valid_) {
+    if (at_end_) return kEnd;
+    Fetch(location);
+  }
+  return static_cast<unsigned char>(block_[next_]);
+}
+
+std::string ItemReader::ReadItem(Location location) {
+  int c = Peek(location);
+  while (c == kBlank) {
+    Take();
+    c = Peek(location);
+  }
+  if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
+  if (c == kQuote) {
+    Take();
+    return ReadQuoted(location);
+  }
+  return ReadUnquoted(location);
+}
+
+std::string ItemReader::ReadQuoted(Location location) {
+  std::string item;
+  for (;;) {
+    // A quoted item that reaches the limit ends there; the rest, its closing quote
+    // included, is left for the next read.
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    const int c = Peek(location);
+    if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
+    Take();
+    if (c == kQuote) break;
+    item.push_back(static_cast<char>(c));
+  }
+  int c = Peek(location);
+  while (c == kBlank || c == kTab) {
+    Take();
+    c = Peek(location);
+  }
+  if (IsTerminator(c)) ConsumeTerminator(location);
+  return item;
+}
+
+std::string ItemReader::ReadUnquoted(Location location) {
+  std::string item;
+  for (;;) {
+    const int c = Peek(location);
+    if (IsTerminator(c)) break;
+    // Split: the rest is the next item. A terminator right at the limit still ends this
+    // item, so a line of exactly ITEM_LIMIT characters is one item.
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
+    Take();
+    item.push_back(static_cast<char>(c));
+  }
+  ConsumeTerminator(location);
+  return item;
+}
+
+void ItemReader::ConsumeTerminator(Location location) {
+  const int first = Peek(location);
+  Take();
+  if (first == kComma) return;
+  if (first == kLf) {
+    // LF, then one CR or LF, then the LFs that follow.
+    const int second = Peek(location);
+    if (second != kCr && second != kLf) return;
+    Take();
+  }
+  while (Peek(location) == kLf) Take();
+}
+
+}  // namespace console

@@ -1,0 +1,59 @@
+// The item rules of an input file: blanks skipped before an item, quoted and unquoted
+// items, the ITEM_LIMIT split, the terminator rule and the end of the data (its last byte
+// or the first 1Ah). Bytes come from a BlockSource one block at a time; the reader never
+// asks for a block before it needs a byte, and never again once the end is reached.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "console/run_time_error.h"
+#include "console/text_files.h"
+
+namespace console {
+
+// What one fetch delivered: count bytes (0 at the end of the data), or a run-time error
+// number when the host refused.
+struct FetchResult {
+  int count = 0;
+  int error = 0;
+};
+
+// Where an input file's bytes come from: one host request per call.
+class BlockSource {
+ public:
+  virtual ~BlockSource() = default;
+  virtual FetchResult Fetch(std::span<char> block) = 0;
+};
+
+class ItemReader {
+ public:
+  // source must outlive the reader.
+  explicit ItemReader(BlockSource& source) : source_(source) {}
+
+  // Fetches the first block, as opening a file does.
+  void Start(Location location);
+
+  // The next item. Error 62 when the end comes before the item is complete; a fetch that
+  // fails raises its own number.
+  std::string ReadItem(Location location);
+
+ private:
+  static constexpr int kEnd = -1;
+
+  int Peek(Location location);  // next byte (0..255) or kEnd, fetching when needed
+  void Take() { ++next_; }      // consumes the byte Peek returned
+  void Fetch(Location location);
+  std::string ReadQuoted(Location location);
+  std::string ReadUnquoted(Location location);
+  void ConsumeTerminator(Location location);
+
+  BlockSource& source_;
+  std::array<char, READ_BLOCK> block_{};
+  int valid_ = 0;
+  int next_ = 0;
+  bool at_end_ = false;  // no block will be fetched again
+};
+
+}  // namespace console

@@ -1,0 +1,22 @@
+// The error report row of a run-time error and the number format it is written in.
+#include "console/program_end.h"
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace console {
+
+std::string NumberText(long long value) {
+  // The leading blank is the sign's place, so a negative number starts with its minus.
+  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+}
+
+void ShowErrorReport(Screen& screen, const RunTimeError& error) {
+  // Always a new row, even at column 1: a line end just before leaves an empty row above.
+  screen.EndLine();
+  screen.PlaceText("Error" + NumberText(error.number()) +
+                   " at pgm-ctr:" + NumberText(error.location()));
+}
+
+}  // namespace console

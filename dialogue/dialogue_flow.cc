@@ -1,0 +1,92 @@
+#include "dialogue/dialogue_flow.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/keyboard.h"
+#include "console/line_input.h"
+#include "console/screen.h"
+#include "console/text_files.h"
+#include "dialogue/dictionary_passes.h"
+#include "dialogue/entry_parser.h"
+#include "dialogue/error_locations.h"
+#include "dialogue/match_listing.h"
+#include "dialogue/phonetic_comparison.h"
+#include "dialogue/screen_texts.h"
+
+namespace dialogue {
+namespace {
+
+// A message is shown piece by piece, so each piece is fitted on its own, then ended.
+void ShowMessage(console::Screen& screen, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) screen.ShowText(piece);
+  screen.EndLine();
+}
+
+// One search, from the cleared screen to the answer at the choice prompt. Every value of
+// a search lives here, so returning and starting again is the reset.
+bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files) {
+  screen.ClearScreen();
+  files.CloseAll();
+  Entry current;
+  PhonemeSlots slots;
+  slots.Reset();
+
+  ShowMessage(screen, {text::kTitle});
+  screen.EndLine();
+  ShowMessage(screen, {text::kPurpose});
+
+  std::string typed;
+  for (;;) {
+    screen.EndLine();
+    ShowMessage(screen, {text::kWordPrompt});
+    typed = console::ReadLine(screen, keyboard);
+    if (LookupPass(files, typed, current)) break;
+    screen.ClearScreen();
+    ShowMessage(screen, {typed, text::kNotFound});
+    screen.EndLine();
+    files.CloseFile(kDictionaryFile, at::kNotFoundClose);
+  }
+  const Entry target = current;
+
+  screen.EndLine();
+  ShowMessage(screen, {text::kSaveQuestion});
+  const std::string save_choice = keyboard.ReadOneKey();
+  const bool saving = save_choice == "y" || save_choice == "Y";
+  std::string result_name;
+  if (saving) {
+    screen.EndLine();
+    ShowMessage(screen, {text::kFileNamePrompt});
+    result_name = OpenResultFile(files, console::ReadLine(screen, keyboard));
+  }
+
+  slots.PrepareTarget(target.phonetic);
+  screen.ClearScreen();
+  ShowMessage(screen, {text::kSearchHeading, typed});
+  screen.EndLine();
+
+  MatchListing listing{screen, keyboard, files, target.written, saving};
+  SearchPass(files, current, slots, listing);
+
+  files.CloseAll();
+  screen.EndLine();
+  ShowMessage(screen, {text::kFinished});
+  while (keyboard.ReadOneKey() != "c") {
+  }
+  screen.EndLine();
+  if (saving) ShowMessage(screen, {text::kSavedStart, typed, text::kSavedMiddle, result_name});
+  screen.EndLine();
+  ShowMessage(screen, {text::kChoice});
+  const std::string next = keyboard.ReadOneKey();
+  return next == "o" || next == "O";
+}
+
+}  // namespace
+
+void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files) {
+  while (RunSearch(screen, keyboard, files)) {
+  }
+}
+
+}  // namespace dialogue

@@ -1,0 +1,44 @@
+#include "dialogue/match_listing.h"
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_files.h"
+#include "dialogue/error_locations.h"
+#include "dialogue/screen_texts.h"
+
+namespace dialogue {
+
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name) {
+  std::string name(typed_name);
+  name += text::kResultSuffix;
+  if (console::NamesSameFile(name, text::kDictionaryName))
+    throw console::RunTimeError(console::error::kAccessDenied, at::kResultOpen);
+  files.OpenOutput(kResultFile, name, at::kResultOpen);
+  return name;
+}
+
+void MatchListing::ReportMatch(std::string_view match) {
+  std::string line = target;
+  line += text::kMatchSeparator;
+  line += match;
+  screen.ShowText(line);
+  screen.EndLine();
+
+  if (++page_counter > PAGE_LIMIT) {
+    page_counter = 0;
+    screen.ShowText(text::kPauseLine);
+    screen.EndLine();
+    screen.EndLine();
+    while (keyboard.PollKey().empty()) {
+    }
+  }
+
+  if (saving) {
+    files.WriteText(kResultFile, match, at::kWriteMatch);
+    files.NextZone(kResultFile, at::kWriteZone);
+    files.WriteText(kResultFile, target, at::kWriteTarget);
+    files.WriteLineEnd(kResultFile, at::kWriteLineEnd);
+  }
+}
+
+}  // namespace dialogue

@@ -1,0 +1,36 @@
+// The listing of matches: one screen line per match, a pause after every eleventh line
+// until a key arrives, and the result file's line when saving is on. Owns the result file
+// (file 2) from its opening to the end of the search pass.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace console {
+class Screen;
+class Keyboard;
+class TextFiles;
+}  // namespace console
+
+namespace dialogue {
+
+inline constexpr int PAGE_LIMIT = 10;
+inline constexpr int kResultFile = 2;
+
+// Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is
+// the dictionary itself is refused with error 75 before anything is opened, since opening
+// it for output would empty the dictionary the search is about to read.
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name);
+
+struct MatchListing {
+  console::Screen& screen;
+  console::Keyboard& keyboard;
+  console::TextFiles& files;
+  std::string target;  // the target's written form
+  bool saving = false;
+  int page_counter = 0;
+
+  void ReportMatch(std::string_view match);
+};
+
+}  // namespace dialogue

@@ -1,0 +1,130 @@
+// Runs the dialogue in-process on the real screen model, keyboard queue and text files,
+// with keys from a script instead of a terminal, and snapshots of the grid taken each time
+// the program asks for key bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/grid.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_files.h"
+#include "dialogue/dialogue_flow.h"
+#include "dialogue/entry_parser.h"
+
+namespace dialogue::testing_support {
+
+// Thrown when the program waits for a key the script does not have.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the program waits for more keys than the script has") {}
+};
+
+class ScriptedKeys : public console::KeyInput {
+ public:
+  ScriptedKeys(const console::Screen& screen, std::vector<std::string> chunks)
+      : screen_(screen), chunks_(std::move(chunks)) {}
+
+  void Read(std::string& out, int timeout_ms) override {
+    waits_.push_back(screen_.grid());
+    if (next_ < chunks_.size()) {
+      out += chunks_[next_++];
+      return;
+    }
+    if (timeout_ms < 0) throw ScriptExhausted();
+    now_ += timeout_ms;
+  }
+  long long NowMs() override { return now_; }
+
+  // The grid each time the program asked for key bytes, in order.
+  const std::vector<console::Grid>& waits() const { return waits_; }
+
+ private:
+  const console::Screen& screen_;
+  std::vector<std::string> chunks_;
+  size_t next_ = 0;
+  long long now_ = 0;
+  std::vector<console::Grid> waits_;
+};
+
+// A temporary folder the test works in, left again afterwards.
+class InTemporaryFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("voxibar-test-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  static std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::filesystem::path old_, dir_;
+};
+
+// Writes dico.txt: the given lines first, then filler up to `total` lines that never
+// matches a short phonetic form (five phonemes more than any planted one).
+inline void WriteDictionary(const std::vector<std::string>& lines, int total = ENTRY_COUNT,
+                            bool last_line_end = true) {
+  std::ofstream out("dico.txt", std::ios::binary);
+  int written = 0;
+  for (const auto& line : lines) {
+    out << line;
+    if (++written < total || last_line_end) out << "\r\n";
+  }
+  for (; written < total;) {
+    out << "NMqqqqqqqqqq/filler" << written;
+    if (++written < total || last_line_end) out << "\r\n";
+  }
+}
+
+struct RunResult {
+  console::Grid grid;                  // the screen when the dialogue ended
+  std::vector<console::Grid> waits;    // the screen at each wait for keys
+  int error = 0;                       // run-time error number, 0 for a normal end
+  int location = 0;
+};
+
+inline RunResult RunWithKeys(std::vector<std::string> keys) {
+  console::Screen screen;
+  ScriptedKeys input(screen, std::move(keys));
+  console::Keyboard keyboard(input, console::KeyDecoder(true));
+  console::TextFiles files(&screen);
+  RunResult result;
+  try {
+    RunDialogue(screen, keyboard, files);
+  } catch (const console::RunTimeError& e) {
+    result.error = e.number();
+    result.location = e.location();
+  }
+  files.CloseAll();
+  result.grid = screen.grid();
+  result.waits = input.waits();
+  return result;
+}
+
+// A row as shown, without its trailing blanks.
+inline std::string Row(const console::Grid& grid, int row) {
+  std::string text = grid.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace dialogue::testing_support
