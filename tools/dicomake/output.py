@@ -4,7 +4,6 @@ written form, in French dictionary order."""
 import unicodedata
 
 ENTRY_COUNT = 70646
-PHONEME_LIMIT = 48  # the comparison's slots hold entries of up to 48 phonemes
 
 # Accent weights for the second level of the order; a letter without accent weighs 0.
 _ACCENTS = {"\u0301": 1, "\u0300": 2, "\u0302": 3, "\u0308": 4, "\u0327": 5, "\u0303": 6,
