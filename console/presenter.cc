@@ -86,10 +86,12 @@ Viewport FollowCursor(const Viewport& previous, int host_rows, int host_columns,
   Viewport view = previous;
   view.host_rows = std::max(1, host_rows);
   view.host_columns = std::max(1, host_columns);
+  // Past the far edge the view moves just enough; back past the near edge it moves as far
+  // back as it can with the cursor still in view, so the grid's start (the input prompt,
+  // the first rows) comes back into view whenever it fits.
   auto follow = [](int start, int size, int total, int cursor) {
     start = Clamp(start, 1, total - size + 1);
-    if (cursor < start) start = cursor;
-    if (cursor > start + size - 1) start = cursor - size + 1;
+    if (cursor > start + size - 1 || cursor < start) start = cursor - size + 1;
     return Clamp(start, 1, total - size + 1);
   };
   view.top = follow(view.top, view.rows(), SCREEN_ROWS, Clamp(grid.row, 1, SCREEN_ROWS));

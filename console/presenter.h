@@ -26,9 +26,10 @@ struct Viewport {
   friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 
-// The viewport for a host window of host_rows x host_columns: the previous one moved just
-// enough to bring the grid cursor into view, so the view stays still while the cursor
-// moves inside it. Sizes below 1 count as 1.
+// The viewport for a host window of host_rows x host_columns. The view stays still while
+// the grid cursor moves inside it; when the cursor leaves it, the view moves until the
+// cursor is on its last row or column (or the grid's first row or column is in view).
+// Sizes below 1 count as 1.
 Viewport FollowCursor(const Viewport& previous, int host_rows, int host_columns, const Grid& grid);
 
 // What the host window shows: a grid seen through a viewport.

@@ -272,11 +272,12 @@ TEST(Presenter, ViewportFollowsTheCursorInASmallWindow) {
     int top, left;
   };
   const Case cases[] = {
-      {Viewport{}, 20, 60, 1, 1, 1, 1},                  // home: top-left part
-      {Viewport{}, 20, 60, 24, 70, 5, 11},               // far corner: scrolled just enough
-      {Viewport{20, 60, 5, 11}, 20, 60, 10, 20, 5, 11},  // inside the view: it stays
-      {Viewport{20, 60, 5, 11}, 20, 60, 3, 5, 3, 5},     // above and left: follows
-      {Viewport{20, 60, 5, 11}, 30, 100, 24, 70, 1, 1},  // larger window: grid at top-left
+      {Viewport{}, 20, 60, 1, 1, 1, 1},                   // home: top-left part
+      {Viewport{}, 20, 60, 24, 70, 5, 11},                // far corner: scrolled just enough
+      {Viewport{20, 60, 5, 11}, 20, 60, 10, 20, 5, 11},   // inside the view: it stays
+      {Viewport{20, 60, 5, 11}, 20, 60, 3, 5, 1, 1},      // above and left: back to the start
+      {Viewport{10, 10, 16, 71}, 10, 10, 14, 60, 5, 51},  // ... as far as the cursor allows
+      {Viewport{20, 60, 5, 11}, 30, 100, 24, 70, 1, 1},   // larger window: grid at top-left
       {Viewport{20, 60, 5, 11}, 25, 80, 24, 70, 1, 1},
       {Viewport{}, 0, 0, 6, 3, 6, 3},  // degenerate size: one cell
   };
