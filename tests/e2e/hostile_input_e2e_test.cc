@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -311,6 +312,8 @@ std::vector<ShortFile> ShortFiles() {
       {"EndMarkAfterTheWord", end_mark.text(), true},
   };
 }
+
+void PrintTo(const ShortFile& f, std::ostream* os) { *os << f.name; }
 
 class ShortDictionary : public testing::TestWithParam<ShortFile> {};
 
