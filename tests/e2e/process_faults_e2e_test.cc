@@ -83,6 +83,9 @@ struct Wait {
   std::function<testing::AssertionResult(Scene&)> reach;
   // After a resume: one step on from the wait, and what then shows that it was taken.
   std::function<testing::AssertionResult(Scene&)> go_on;
+  // Waiting on the terminal (for a key), so that a resume draws the screen at once; a
+  // program waiting on its dictionary draws it with its next output.
+  bool on_the_terminal = true;
 };
 
 void PrintTo(const Wait& wait, std::ostream* os) { *os << wait.name; }
@@ -166,14 +169,17 @@ std::vector<Wait> Waits() {
          c.pipe->Write(search.text());
          if (auto r = s.WaitForRow(4, "beau / bot"); !r) return r;
          Dictionary rest;
-         rest.Entry("bO/beau").Entry("bo/bot").Entry("qq/x").FillTo(kEntryCount);
+         // One line more than the pass reads: the reader looks one byte past the last line
+         // end (for more LFs of it), and a pipe that stays open has no end of file.
+         rest.Entry("bO/beau").Entry("bo/bot").Entry("qq/x").FillTo(kEntryCount + 1);
          c.rest = rest.text().substr(search.text().size());
          return s.Settle();
        },
        [](Scene& c) {
          c.pipe->WriteInBackground(c.rest);
          return c.session->WaitForText(kFinished);
-       }},
+       },
+       false},
       {"FinishedMessage",
        [](Scene& c) {
          TwoMatches(c.folder);
@@ -250,10 +256,14 @@ TEST_P(Waiting, CtrlZSuspendsAndFgResumes) {
   s.WriteAsOtherProgram("\x1b[H\x1b[2J$ fg\r\n");
 
   s.Signal(SIGCONT);
-  ASSERT_TRUE(s.WaitFor([&] { return s.Text() == screen; }, "the screen drawn again"));
-  EXPECT_FALSE(SameModes(s.InitialModes(), s.CurrentModes())) << "the program's modes again";
+  EXPECT_TRUE(s.WaitFor([&] { return !SameModes(s.InitialModes(), s.CurrentModes()); },
+                        "the program's modes again"));
+  if (GetParam().on_the_terminal) {
+    EXPECT_TRUE(s.WaitFor([&] { return s.Text() == screen; }, "the screen drawn again"));
+  }
   EXPECT_TRUE(Idle(s));
   EXPECT_TRUE(GetParam().go_on(scene));
+  EXPECT_EQ(s.Text().find("$ fg"), std::string::npos) << "the screen drawn again:\n" << s.Text();
 
   s.Signal(SIGTERM);
   s.WaitExit();
