@@ -1,2 +1,87 @@
-// Program entry; the dialogue is wired here once the console layer exists.
-int main() { return 0; }
+// Program entry: the start-up check, the host terminal, the dialogue, and the one program
+// end that every way out goes through (files closed, terminal modes back, screen kept).
+//
+// Exit status: 0 after the user quits; the error number after an error report, so that a
+// script can tell a failure from success; kTerminalLostStatus when the terminal went away.
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/program_end.h"
+#include "console/run_time_error.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/text_files.h"
+#include "dialogue/dialogue_flow.h"
+
+namespace {
+
+// As a shell reports a process ended by SIGHUP: the terminal hung up.
+constexpr int kTerminalLostStatus = 129;
+
+// The start-up memory check: the program's working memory is small (the grid, a line,
+// a file block), so what is checked is that a reserve far larger than that can be had.
+// The reserve is held while the dialogue runs and given back when memory runs out, so
+// that the error report can still be shown.
+constexpr std::size_t kStartupReserve = 1 << 20;
+
+// Shows the report of the first run-time error; a lost terminal on the way ends quietly.
+int Report(console::Screen& screen, const console::RunTimeError& error) {
+  try {
+    console::ShowErrorReport(screen, error);
+  } catch (const console::TerminalLost&) {
+    return kTerminalLostStatus;
+  }
+  return error.number();
+}
+
+int RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                std::unique_ptr<char[]>& reserve) {
+  try {
+    dialogue::RunDialogue(screen, keyboard, files);
+    return 0;
+  } catch (const console::TerminalLost&) {
+    return kTerminalLostStatus;
+  } catch (const console::RunTimeError& error) {
+    return Report(screen, error);
+  } catch (const std::bad_alloc&) {
+    reserve.reset();
+    return Report(screen, console::RunTimeError(console::error::kOutOfStringSpace, 0));
+  } catch (const std::exception&) {
+    // A fault of the program itself, reported like any run-time error rather than a crash.
+    return Report(screen, console::RunTimeError(console::error::kInternal, 0));
+  }
+}
+
+}  // namespace
+
+int main() {
+  std::unique_ptr<char[]> reserve(new (std::nothrow) char[kStartupReserve]);
+  if (!reserve) {
+    std::fputs("Program too big to fit in memory\n", stderr);
+    return 1;
+  }
+
+  std::unique_ptr<console::Terminal> terminal;
+  try {
+    terminal = console::Terminal::Open();
+  } catch (const console::TerminalSetupError& e) {
+    std::fprintf(stderr, "voxibar: %s\n", e.what());
+    return 1;
+  }
+
+  int status;
+  {
+    console::Screen screen(terminal.get());
+    console::Keyboard keyboard(
+        *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
+    console::TextFiles files(&screen);
+    status = RunDialogue(screen, keyboard, files, reserve);
+    // Program end.
+    files.CloseAll();
+  }
+  terminal->Restore();
+  return status;
+}

@@ -1,0 +1,292 @@
+// The program on a real pseudo-terminal: what the user sees at start, typing and erasing,
+// keys that must stay keys, window sizes, suspension, signals and quitting, and that the
+// terminal is always left as it was found.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <string>
+
+#include "tests/e2e/fixture_folder.h"
+#include "tests/e2e/pty_session.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kEntryCount = 70646;
+const std::string kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
+const std::string kPurpose =
+    "This program will find words which differ from a given word by 1 phonem.";
+const std::string kWordPrompt = "Type in the word you want to morph";  // its trailing blank
+const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
+const std::string kFinished = "The search is finished, type 'c' to continue";
+const std::string kChoice = "(O)ther search  /  (Q)uit this program";
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class ConsoleE2e : public testing::Test {
+ protected:
+  ConsoleE2e() {
+    // "beau" and one word a phoneme away; enough for the lookup, and the search reads the
+    // filler up to the full entry count.
+    folder_.WriteDictionary({"bO/beau", "bo/bot"}, kEntryCount);
+  }
+
+  SessionOptions Options(int rows = 25, int columns = 80) const {
+    SessionOptions o;
+    o.rows = rows;
+    o.columns = columns;
+    o.cwd = folder_.path();
+    return o;
+  }
+
+  // Waits for the word prompt of a fresh start.
+  static testing::AssertionResult AtWordPrompt(PtySession& s) {
+    if (auto r = s.WaitForRow(6, "?"); !r) return r;
+    if (auto r = s.WaitForCursor(6, 3); !r) return r;
+    return s.WaitFor([&] { return s.CursorVisible(); }, "the cursor shown");
+  }
+
+  static testing::AssertionResult ModesRestored(const PtySession& s) {
+    if (SameModes(s.InitialModes(), s.CurrentModes())) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "modes " << ModesText(s.CurrentModes()) << ", were " << ModesText(s.InitialModes());
+  }
+
+  FixtureFolder folder_;
+};
+
+TEST_F(ConsoleE2e, TitleScreenLayout) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(2), "");
+  EXPECT_EQ(s.Row(3), kPurpose);
+  EXPECT_EQ(s.Row(4), "");
+  EXPECT_EQ(s.Row(5), kWordPrompt);
+  EXPECT_EQ(s.Row(6), "?");
+  for (int r = 7; r <= 25; ++r) EXPECT_EQ(s.Row(r), "") << r;
+  EXPECT_TRUE(s.CursorVisible());
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) ASSERT_TRUE(s.screen().GreyOnBlack(r, c)) << r << "," << c;
+  }
+  EXPECT_FALSE(s.screen().EnteredAlternateScreen());
+}
+
+TEST_F(ConsoleE2e, TypingAndErasingAcrossTheWrap) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  // 78 characters fill row 6 after "? ", the 79th starts row 7.
+  std::string typed;
+  for (int i = 0; i < 79; ++i) typed += static_cast<char>('a' + i % 26);
+  s.Send(typed);
+  ASSERT_TRUE(s.WaitForCursor(7, 2));
+  EXPECT_EQ(s.Row(6), "? " + typed.substr(0, 78));
+  EXPECT_EQ(s.Row(7), typed.substr(78));
+  EXPECT_TRUE(s.CursorVisible());
+
+  s.Send("\x7f");  // Backspace as terminals send it
+  ASSERT_TRUE(s.WaitForCursor(7, 1));
+  EXPECT_EQ(s.Row(7), "");
+  s.Send("\x08");  // and as some others do: erases the last cell of the row above
+  ASSERT_TRUE(s.WaitForCursor(6, 80));
+  EXPECT_EQ(s.Row(6), "? " + typed.substr(0, 77));
+
+  s.Send("\x1b");  // Esc alone blanks the whole line back to the prompt
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  EXPECT_TRUE(s.WaitForCursor(6, 3));
+}
+
+TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  // Ctrl-C, Ctrl-\ and Ctrl-V (which a terminal in its usual modes would act on): the
+  // line editor ignores them and the program goes on.
+  s.Send(
+      "a\x03"
+      "b\x1c"
+      "c\x16"
+      "d");
+  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+  EXPECT_NE(s.ProcessState(), 0);
+  s.Send("\r");  // Enter arrives as Enter: the lookup runs and, not found, asks again
+  EXPECT_TRUE(s.WaitForRow(1, "abcd cannot be found in this dictionary"));
+}
+
+TEST_F(ConsoleE2e, SmallWindowFollowsTheCursor) {
+  PtySession s(Options(20, 60));
+  ASSERT_TRUE(AtWordPrompt(s));
+  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(3), Trimmed(kPurpose.substr(0, 60)));
+  // The typed line runs past the window's 60 columns: the view moves right with it, the
+  // cursor at grid column 73 on the window's last column.
+  s.Send(std::string(70, 'x'));
+  const int left = 73 - 60 + 1;
+  ASSERT_TRUE(s.WaitForRow(1, kTitle.substr(left - 1)));
+  EXPECT_EQ(s.Cursor(), std::pair(6, 60));
+  EXPECT_EQ(s.Row(6), std::string(59, 'x'));
+  EXPECT_EQ(s.Row(3), kPurpose.substr(left - 1, 60));
+  // Erased back to the prompt: the view returns to the start.
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  EXPECT_TRUE(s.WaitForCursor(6, 3));
+  EXPECT_EQ(s.Row(1), kTitle);
+}
+
+TEST_F(ConsoleE2e, LargeWindowShowsTheGridAtItsTopLeft) {
+  PtySession s(Options(30, 100));
+  ASSERT_TRUE(AtWordPrompt(s));
+  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(5), kWordPrompt);
+  for (int r = 7; r <= 30; ++r) EXPECT_EQ(s.Row(r), "") << r;
+}
+
+TEST_F(ConsoleE2e, ResizeRepaintsForTheNewSize) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("abc");
+  ASSERT_TRUE(s.WaitForCursor(6, 6));
+  struct Size {
+    int rows, columns;
+  };
+  for (Size size : {Size{30, 100}, Size{10, 40}, Size{25, 80}}) {
+    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    // What the emulator kept over the resize is wiped first, so only a repaint restores it.
+    s.WriteAsOtherProgram("\x1b[H\x1b[2J");
+    s.Resize(size.rows, size.columns);
+    ASSERT_TRUE(s.WaitForRow(6, "? abc"));
+    EXPECT_EQ(s.Row(1), Trimmed(kTitle.substr(0, size.columns)));
+    EXPECT_EQ(s.Row(5), Trimmed(kWordPrompt.substr(0, size.columns)));
+    EXPECT_EQ(s.Cursor(), std::pair(6, 6));
+  }
+  s.Send("d");
+  EXPECT_TRUE(s.WaitForRow(6, "? abcd"));
+}
+
+TEST_F(ConsoleE2e, SuspendRestoresTheTerminalAndResumeRedraws) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("ab");
+  ASSERT_TRUE(s.WaitForRow(6, "? ab"));
+
+  s.Send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(s.WaitForState('T'));
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+  // The shell writes while the program is stopped.
+  s.WriteAsOtherProgram("\r\n[1]+  Stopped                 voxibar\r\n$ fg\r\n");
+  ASSERT_TRUE(s.WaitForText("Stopped"));
+
+  s.Signal(SIGCONT);
+  ASSERT_TRUE(s.WaitFor([&] { return s.Text().find("Stopped") == std::string::npos; },
+                        "the screen redrawn"));
+  ASSERT_TRUE(s.WaitForRow(6, "? ab"));
+  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_FALSE(SameModes(s.InitialModes(), s.CurrentModes()));
+  s.Send("c");  // keys work again, one at a time and unechoed by the terminal
+  EXPECT_TRUE(s.WaitForRow(6, "? abc"));
+  EXPECT_TRUE(s.WaitForCursor(6, 6));
+}
+
+TEST_F(ConsoleE2e, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
+  for (int sig : {SIGHUP, SIGTERM, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtySession s(Options());
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");  // the save question waits for one key with the cursor hidden
+    ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+    ASSERT_TRUE(s.Settle());
+    ASSERT_FALSE(s.CursorVisible());
+    s.Signal(sig);
+    ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.ended && !status.exited && status.signal == sig) << status.Describe();
+    EXPECT_TRUE(ModesRestored(s));
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.Row(8), kSaveQuestion);  // the screen stays
+  }
+}
+
+TEST_F(ConsoleE2e, HangUpEndsTheProgram) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.HangUp();
+  ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.ended) << status.Describe();
+  EXPECT_TRUE(status.signal == SIGHUP || (status.exited && status.code == 129))
+      << status.Describe();
+}
+
+TEST_F(ConsoleE2e, QuittingKeepsTheLastScreenWithTheCursorBelowTheChoice) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\r");
+  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  s.Send("n");
+  ASSERT_TRUE(s.WaitForRow(6, kFinished));
+  EXPECT_EQ(s.Row(1), "Looking for words which sound like beau");
+  EXPECT_EQ(s.Row(3), "beau / beau");
+  EXPECT_EQ(s.Row(4), "beau / bot");
+  s.Send("c");
+  ASSERT_TRUE(s.WaitForRow(9, kChoice));
+  s.Send("q");
+  ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_EQ(s.Row(1), "Looking for words which sound like beau");
+  EXPECT_EQ(s.Row(9), kChoice);
+  EXPECT_EQ(s.Cursor(), std::pair(10, 1));
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_TRUE(ModesRestored(s));
+}
+
+TEST_F(ConsoleE2e, RunTimeErrorIsReportedAndItsNumberIsTheExitStatus) {
+  FixtureFolder empty;  // no dico.txt: error 53 at the lookup
+  SessionOptions o = Options();
+  o.cwd = empty.path();
+  PtySession s(o);
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\r");
+  ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 53) << status.Describe();
+  EXPECT_EQ(s.Row(6), "? beau");
+  EXPECT_EQ(s.Row(7), "");
+  EXPECT_EQ(s.Row(8).rfind("Error 53  at pgm-ctr: ", 0), 0u) << s.Row(8);
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+}
+
+TEST_F(ConsoleE2e, RedirectedStandardStreamsChangeNothing) {
+  folder_.Write("typed-ahead", "zzz\r");
+  SessionOptions o = Options();
+  o.stdin_path = folder_.PathOf("typed-ahead");
+  o.stdout_path = folder_.PathOf("stdout");
+  PtySession s(o);
+  ASSERT_TRUE(AtWordPrompt(s));
+  EXPECT_EQ(s.Row(1), kTitle);
+  s.Send("ab");  // keys come from the terminal, not from the redirected stdin
+  ASSERT_TRUE(s.WaitForRow(6, "? ab"));
+  s.Signal(SIGTERM);
+  s.WaitExit();
+  EXPECT_EQ(folder_.Read("stdout"), "");
+}
+
+TEST_F(ConsoleE2e, UnusableTerminalIsRefusedOnStderrAndLeftUntouched) {
+  for (const char* term : {"no-such-terminal", "dumb", ""}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    SessionOptions o = Options();
+    o.term = term;
+    o.stderr_path = folder_.PathOf("stderr");
+    PtySession s(o);
+    ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code != 0) << status.Describe();
+    std::string message = folder_.Read("stderr");
+    EXPECT_NE(message.find(*term ? term : "TERM"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    EXPECT_EQ(s.BytesReceived(), 0) << s.Received();
+    EXPECT_TRUE(ModesRestored(s));
+  }
+}
+
+}  // namespace
+}  // namespace e2e
