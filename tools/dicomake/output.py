@@ -16,7 +16,8 @@ def _letters(word):
     out: they count only at the last level."""
     bases = []
     accents = []
-    for c in unicodedata.normalize("NFD", word.lower()):
+    spelled = word.lower().replace("\u0153", "oe").replace("\u00e6", "ae")
+    for c in unicodedata.normalize("NFD", spelled):
         if c in _ACCENTS:
             if accents:
                 accents[-1] = _ACCENTS[c]

@@ -66,7 +66,10 @@ class Analysis:
 
 
 def analyse(forms, progress=None):
-    """hunspell's readings of each form: {form: [Analysis, ...]}; unknown forms get []."""
+    """hunspell's readings of each form: {form: [Analysis, ...]}; unknown forms get [].
+    The forms must be single words: hunspell would split a blank or a comma."""
+    if not forms:
+        return {}
     env = dict(os.environ, LC_ALL="C.UTF-8")
     process = subprocess.Popen(
         ["hunspell", "-d", HUNSPELL_DICT, "-m", "-i", "utf-8"],

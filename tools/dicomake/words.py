@@ -22,7 +22,7 @@ UNKNOWN_CLASS = "XX"  # a word hunspell does not know (lists given with --words)
 PADDING_CLASS = "ZZ"
 
 # Reasons a form is left out, as the summary names them.
-NOT_CP437 = "letters CP437 lacks"
+NOT_CP437 = "characters other than CP437 letters, apostrophe, hyphen"
 ABBREVIATION = "abbreviation, symbol or letter name"
 ELISION = "elided or contracted form"
 NOT_A_WORD = "unknown to hunspell or proper noun"
@@ -56,10 +56,10 @@ def shape_problem(word):
     """Why word cannot be an entry whatever hunspell says, or None."""
     if any(c.isspace() for c in word):
         return BLANK
-    if "." in word or not any(c.lower() in VOWEL_LETTERS for c in word):
-        return ABBREVIATION
     if word.endswith("'") or word.startswith("'") or word.startswith("-"):
         return ELISION
+    if "." in word or not any(c.lower() in VOWEL_LETTERS for c in word):
+        return ABBREVIATION
     written = written_form(word)
     if written is None:
         return NOT_CP437
