@@ -94,8 +94,14 @@ std::string ItemReader::ReadUnquoted(Location location) {
     // item, so a line of exactly ITEM_LIMIT characters is one item.
     if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
-    Take();
-    item.push_back(static_cast<char>(c));
+    // c and the ordinary bytes after it in the block, up to the limit, are taken in one
+    // run: byte by byte, the reader spent more time here than the host spends reading.
+    const char* run = block_.data() + next_;
+    const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(item.size()));
+    const char* stop = std::find_if(
+        run + 1, end, [](char byte) { return IsTerminator(static_cast<unsigned char>(byte)); });
+    item.append(run, stop);
+    next_ += static_cast<int>(stop - run);
   }
   ConsumeTerminator(location);
   return item;
