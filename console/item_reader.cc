@@ -51,6 +51,13 @@ int ItemReader::Peek(Location location) {
 }
 
 std::string ItemReader::ReadItem(Location location) {
+  std::string item;
+  ReadItem(item, location);
+  return item;
+}
+
+void ItemReader::ReadItem(std::string& item, Location location) {
+  item.clear();
   int c = Peek(location);
   while (c == kBlank) {
     Take();
@@ -59,17 +66,17 @@ std::string ItemReader::ReadItem(Location location) {
   if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
   if (c == kQuote) {
     Take();
-    return ReadQuoted(location);
+    ReadQuoted(item, location);
+    return;
   }
-  return ReadUnquoted(location);
+  ReadUnquoted(item, location);
 }
 
-std::string ItemReader::ReadQuoted(Location location) {
-  std::string item;
+void ItemReader::ReadQuoted(std::string& item, Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote
     // included, is left for the next read.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
     const int c = Peek(location);
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     Take();
@@ -82,17 +89,15 @@ std::string ItemReader::ReadQuoted(Location location) {
     c = Peek(location);
   }
   if (IsTerminator(c)) ConsumeTerminator(location);
-  return item;
 }
 
-std::string ItemReader::ReadUnquoted(Location location) {
-  std::string item;
+void ItemReader::ReadUnquoted(std::string& item, Location location) {
   for (;;) {
     const int c = Peek(location);
     if (IsTerminator(c)) break;
     // Split: the rest is the next item. A terminator right at the limit still ends this
     // item, so a line of exactly ITEM_LIMIT characters is one item.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     // c and the ordinary bytes after it in the block, up to the limit, are taken in one
     // run: byte by byte, the reader spent more time here than the host spends reading.
@@ -104,7 +109,6 @@ std::string ItemReader::ReadUnquoted(Location location) {
     next_ += static_cast<int>(stop - run);
   }
   ConsumeTerminator(location);
-  return item;
 }
 
 void ItemReader::ConsumeTerminator(Location location) {
