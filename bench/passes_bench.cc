@@ -79,9 +79,13 @@ void RegisterAll(const BenchFolder& folder) {
     // The item reader alone, over every line of the file.
     benchmark::RegisterBenchmark(("read_items" + x).c_str(), [=](benchmark::State& state) {
       console::TextFiles files(nullptr);
+      std::string item;
       for (auto _ : state) {
         files.OpenInput(1, path, 0);
-        for (std::int64_t i = 0; i < lines; ++i) benchmark::DoNotOptimize(files.ReadItem(1, 0));
+        for (std::int64_t i = 0; i < lines; ++i) {
+          files.ReadItem(1, item, 0);
+          benchmark::DoNotOptimize(item.data());
+        }
         files.CloseFile(1, 0);
       }
       SetBytes(state, size);
@@ -96,9 +100,11 @@ void RegisterAll(const BenchFolder& folder) {
         slots.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::Entry current;
+        std::string item;
         d.files.OpenInput(1, path, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          dialogue::ParseItem(d.files.ReadItem(1, 0), current);
+          d.files.ReadItem(1, item, 0);
+          dialogue::ParseItem(item, current);
           if (slots.CompareEntry(current.phonetic)) listing.ReportMatch(current.written);
         }
         d.files.CloseAll();

@@ -12,8 +12,10 @@ namespace dialogue {
 
 bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
+  std::string item;  // reused: no new text per item
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    ParseItem(files.ReadItem(kDictionaryFile, at::kLookupRead), current);
+    files.ReadItem(kDictionaryFile, item, at::kLookupRead);
+    ParseItem(item, current);
     if (current.written == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
       return true;
@@ -25,8 +27,10 @@ bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current
 void SearchPass(console::TextFiles& files, Entry& current, PhonemeSlots& slots,
                 MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
+  std::string item;
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    ParseItem(files.ReadItem(kDictionaryFile, at::kSearchRead), current);
+    files.ReadItem(kDictionaryFile, item, at::kSearchRead);
+    ParseItem(item, current);
     if (slots.CompareEntry(current.phonetic)) listing.ReportMatch(current.written);
   }
 }
