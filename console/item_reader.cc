@@ -2,6 +2,9 @@
 #include "console/item_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -15,6 +18,28 @@ constexpr int kLf = 0x0A;
 constexpr char kEndOfFileMark = 0x1A;
 
 bool IsTerminator(int c) { return c == kComma || c == kCr || c == kLf; }
+
+// The first comma, CR or LF in [begin, end), or end. Eight bytes at a time where the byte
+// order allows: this scan is most of the reader's own work on a dictionary line.
+const char* FindTerminator(const char* begin, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  // The high bit of each byte of x that is zero, and of no other (no carry between bytes).
+  const auto zero_bytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t found = zero_bytes(word ^ (kOnes * kComma)) |
+                                  zero_bytes(word ^ (kOnes * kCr)) |
+                                  zero_bytes(word ^ (kOnes * kLf));
+      if (found != 0) return p + std::countr_zero(found) / 8;
+    }
+  }
+  while (p != end && !IsTerminator(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -35,9 +60,9 @@ void ItemReader::Fetch(Location location) {
   }
   valid_ = std::min(got.count, READ_BLOCK);
   // The end-of-file mark ends the data; nothing after it is ever delivered or fetched.
-  const auto* mark = std::find(block_.begin(), block_.begin() + valid_, kEndOfFileMark);
-  if (mark != block_.begin() + valid_) {
-    valid_ = static_cast<int>(mark - block_.begin());
+  const void* mark = std::memchr(block_.data(), kEndOfFileMark, static_cast<std::size_t>(valid_));
+  if (mark != nullptr) {
+    valid_ = static_cast<int>(static_cast<const char*>(mark) - block_.data());
     at_end_ = true;
   }
 }
@@ -103,8 +128,7 @@ void ItemReader::ReadUnquoted(std::string& item, Location location) {
     // run: byte by byte, the reader spent more time here than the host spends reading.
     const char* run = block_.data() + next_;
     const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(item.size()));
-    const char* stop = std::find_if(
-        run + 1, end, [](char byte) { return IsTerminator(static_cast<unsigned char>(byte)); });
+    const char* stop = FindTerminator(run + 1, end);
     item.append(run, stop);
     next_ += static_cast<int>(stop - run);
   }
