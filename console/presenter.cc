@@ -27,12 +27,15 @@ std::string_view Glyph(const Cell& cell, bool utf8, char& stand_in) {
 }
 
 bool SameGlyph(const Cell& a, const Cell& b, bool utf8) {
+  // Most cells of a frame are unchanged: the same byte needs no glyph looked up.
+  if (a.ch == b.ch) return true;
   char sa = 0;
   char sb = 0;
   return Glyph(a, utf8, sa) == Glyph(b, utf8, sb);
 }
 
 bool IsBlank(const Cell& cell, bool utf8) {
+  if (cell.ch == ' ') return true;
   char s = 0;
   return Glyph(cell, utf8, s) == " ";
 }
