@@ -52,7 +52,8 @@ std::string LastWrittenForm(const std::string& dictionary) {
   console::TextFiles files(nullptr);
   files.OpenInput(1, dictionary, 0);
   dialogue::Entry current;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) dialogue::ParseItem(files.ReadItem(1, 0), current);
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i)
+    dialogue::ParseItem(files.ReadItem(1, 0), current);
   return current.written;
 }
 
@@ -127,6 +128,16 @@ void RegisterAll(const BenchFolder& folder) {
       d.files.CloseAll();
     }
     SetBytes(state, bytes);
+  });
+
+  // The lookup that starts a search for the search word: part of the terminal figure.
+  benchmark::RegisterBenchmark("lookup_search_word", [=](benchmark::State& state) {
+    Dialogue d;
+    for (auto _ : state) {
+      dialogue::Entry current;
+      if (!dialogue::LookupPass(d.files, kSearchWord, current)) state.SkipWithError("not found");
+      d.files.CloseAll();
+    }
   });
 
   const std::string last = LastWrittenForm(folder.DictionaryOf(1));

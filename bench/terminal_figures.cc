@@ -4,7 +4,9 @@
 // latency, processor time while a pause waits, peak resident memory and start-up time.
 // Prints one JSON object with every sample and its median.
 //
-//   terminal_figures [--searches=N] [--keys=N] [--pauses=N] [--starts=N]
+//   terminal_figures [--searches=N] [--keys=N] [--pauses=N] [--starts=N] [--program=PATH]
+//
+// --program times another build of the program (to compare two builds side by side).
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,8 @@ using dialogue::text::kPauseLine;
 using dialogue::text::kSaveQuestion;
 using dialogue::text::kSearchHeading;
 using dialogue::text::kTitle;
+
+const std::string kEnterNoSave = "\rn";  // Enter at the word prompt, n to the save question
 
 double NowMs() {
   using namespace std::chrono;
@@ -63,17 +67,22 @@ testing::AssertionResult ShownAboveCursor(e2e::PtySession& s, std::string_view t
 }
 
 testing::AssertionResult AtWordPrompt(e2e::PtySession& s) {
-  return s.WaitFor([&] { return s.Cursor() == std::pair{6, 3} && s.CursorVisible() &&
-                                s.Row(6) == "?"; },
-                   "the word prompt");
+  return s.WaitFor(
+      [&] {
+        return s.Cursor() == std::pair{6, 3} && s.CursorVisible() && s.Row(6) == "?";
+      },
+      "the word prompt");
 }
 
 // Types word at the word prompt and waits for its echo.
 void TypeWord(e2e::PtySession& s, std::string_view word) {
   s.Send(word);
   const int column = 3 + static_cast<int>(word.size());
-  Require(s.WaitFor([&] { return s.Cursor() == std::pair{6, column} && s.CursorVisible(); },
-                    "the typed word"),
+  Require(s.WaitFor(
+              [&] {
+                return s.Cursor() == std::pair{6, column} && s.CursorVisible();
+              },
+              "the typed word"),
           "typing the word");
 }
 
@@ -122,7 +131,7 @@ class Json {
   std::vector<std::pair<std::string, std::string>> fields_;
 };
 
-int Run(const std::map<std::string, int>& counts) {
+int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const BenchFolder folder(ShippedDictionary());
   const std::string word(kSearchWord);
   const std::vector<std::string> matches = MatchesOf(folder.FolderOf(1), word);
@@ -139,17 +148,21 @@ int Run(const std::map<std::string, int>& counts) {
 
   e2e::SessionOptions options;
   options.cwd = folder.FolderOf(1);
+  if (!program.empty()) options.program = program;
 
-  std::vector<double> search_ms, search_bytes, peak_kb;
+  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb;
   for (int i = 0; i < counts.at("searches"); ++i) {
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
     const long long bytes_before = s.BytesReceived();
+    const double cpu_before = ProcessorMs(s.pid());
     const double start = NowMs();
-    s.Send("\r" "n" + std::string(pauses, 'x'));
+    // Enter, no saving, a key for every pause.
+    s.Send(kEnterNoSave + std::string(pauses, 'x'));
     Require(ShownAboveCursor(s, kFinished), "the search");
     search_ms.push_back(NowMs() - start);
+    search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);
     search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
     s.Send("c");
     Require(ShownAboveCursor(s, kChoice), "the choice prompt");
@@ -165,8 +178,11 @@ int Run(const std::map<std::string, int>& counts) {
     for (int i = 0; i < counts.at("keys"); ++i) {
       const double start = NowMs();
       s.Send("a");
-      Require(s.WaitFor([&] { return s.Cursor() == std::pair{6, 4} && s.CursorVisible(); },
-                        "the echo"),
+      Require(s.WaitFor(
+                  [&] {
+                    return s.Cursor() == std::pair{6, 4} && s.CursorVisible();
+                  },
+                  "the echo"),
               "echo");
       echo_ms.push_back(NowMs() - start);
       s.Send("\b");
@@ -179,7 +195,7 @@ int Run(const std::map<std::string, int>& counts) {
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
-    s.Send("\r" "n");
+    s.Send(kEnterNoSave);
     // The pause line, then its empty row, then the cursor.
     Require(ShownAboveCursor(s, kPauseLine, 2), "the first pause");
     Require(s.Settle(100), "quiet pause");
@@ -205,6 +221,7 @@ int Run(const std::map<std::string, int>& counts) {
   json.Number("visible_chars", static_cast<double>(visible));
   json.Number("match_line_visible_chars", static_cast<double>(line_visible));
   json.Samples("search_ms", search_ms);
+  json.Samples("search_cpu_ms", search_cpu_ms);
   json.Samples("search_bytes", search_bytes);
   json.Samples("peak_rss_kb", peak_kb);
   json.Samples("echo_ms", echo_ms);
@@ -218,17 +235,25 @@ int Run(const std::map<std::string, int>& counts) {
 }  // namespace bench
 
 int main(int argc, char** argv) {
-  std::map<std::string, int> counts = {{"searches", 7}, {"keys", 200}, {"pauses", 3}, {"starts", 20}};
+  std::map<std::string, int> counts = {
+      {"searches", 7}, {"keys", 200}, {"pauses", 3}, {"starts", 20}};
+  std::string program;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg.rfind("--program=", 0) == 0) {
+      program = arg.substr(10);
+      continue;
+    }
     const std::size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq).substr(arg.rfind('-', eq) + 1);
     if (arg.rfind("--", 0) != 0 || eq == std::string::npos || !counts.count(name)) {
-      std::fprintf(stderr, "usage: %s [--searches=N] [--keys=N] [--pauses=N] [--starts=N]\n",
+      std::fprintf(stderr,
+                   "usage: %s [--searches=N] [--keys=N] [--pauses=N] [--starts=N] "
+                   "[--program=PATH]\n",
                    argv[0]);
       return 2;
     }
     counts[name] = std::atoi(arg.c_str() + eq + 1);
   }
-  return bench::Run(counts);
+  return bench::Run(counts, program);
 }

@@ -58,7 +58,9 @@ def main():
     big = m["read_64k/x1"]["ms"]
     search = m["search_pass"]["ms"]
     lookup = m["lookup_pass"]["ms"]
+    lookup_word = m["lookup_search_word"]["ms"]
     pty = term["search_ms"]["median"]
+    pty_cpu = term["search_cpu_ms"]["median"]
     lines = term["match_lines"]
     bytes_per_line = term["search_bytes"]["median"] / lines
     visible_per_line = term["visible_chars"] / lines
@@ -91,9 +93,11 @@ def main():
           f"| reported | |")
     print(f"| lookup pass, last entry | {lookup:.2f} ms | 128-byte read() floor {floor:.2f} ms "
           f"| {lookup / floor:.2f} x | at most 1.3 x | {verdict(lookup / floor <= 1.3)} |")
-    print(f"| whole search in a pseudo-terminal, Enter to finished message | {pty:.1f} ms, "
-          f"{pty / lines * 1000:.0f} us per match line | search pass {search:.2f} ms "
-          f"| {pty / search:.1f} x | reported | |")
+    print(f"| whole search in a pseudo-terminal, Enter to finished message | {pty:.1f} ms "
+          f"(program's processor time {pty_cpu:.1f} ms), {pty / lines * 1000:.0f} us per match "
+          f"line | search pass {search:.2f} ms (and the lookup before it, {lookup_word:.2f} ms) "
+          f"| {pty / search:.2f} x ({pty / (search + lookup_word):.2f} x both passes) "
+          f"| reported | |")
     print(f"| bytes to the terminal per match line | {bytes_per_line:.1f} B "
           f"| {visible_per_line:.1f} visible characters | {bytes_per_line / visible_per_line:.2f} x"
           f" (1.5 x + {constant:.1f} B) | 1.5 x + {BYTES_CONSTANT} B "
