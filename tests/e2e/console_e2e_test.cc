@@ -78,6 +78,14 @@ TEST_F(ConsoleE2e, TitleScreenLayout) {
 TEST_F(ConsoleE2e, TypingAndErasingAcrossTheWrap) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
+  // Only the change goes out: the echo of one key is a few bytes, not a repaint.
+  const long long before = s.BytesReceived();
+  s.Send("a");
+  ASSERT_TRUE(s.WaitForRow(6, "? a"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_LE(s.BytesReceived() - before, 40) << s.Received().substr(before);
+  s.Send("\x7f");
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
   // 78 characters fill row 6 after "? ", the 79th starts row 7.
   std::string typed;
   for (int i = 0; i < 79; ++i) typed += static_cast<char>('a' + i % 26);
@@ -205,6 +213,24 @@ TEST_F(ConsoleE2e, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
     EXPECT_TRUE(ModesRestored(s));
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_EQ(s.Row(8), kSaveQuestion);  // the screen stays
+  }
+}
+
+TEST_F(ConsoleE2e, CrashSignalsRestoreTheTerminal) {
+  // However the process then ends (by the signal, or a sanitizer's report), the terminal
+  // is back in its modes with the cursor shown.
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtySession s(Options());
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");
+    ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+    ASSERT_TRUE(s.Settle());
+    s.Signal(sig);
+    ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.ended && !(status.exited && status.code == 0)) << status.Describe();
+    EXPECT_TRUE(ModesRestored(s));
+    EXPECT_TRUE(s.CursorVisible());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,9 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
     Redirect(options.stdout_path, 1, O_WRONLY | O_CREAT | O_TRUNC);
     Redirect(options.stderr_path, 2, O_WRONLY | O_CREAT | O_TRUNC);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+    // Tests end programs by crash signals on purpose: no core files.
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     // A clean signal state, whatever the test runner set up.
     sigset_t none;
     sigemptyset(&none);

@@ -53,6 +53,36 @@ class PhonemeCode(unittest.TestCase):
                          set(phonemes.CODES) - {"8"})
 
 
+class FakeEspeak:
+    """espeak's answers for a few spellings; anything else is read in English."""
+
+    def __init__(self, answers):
+        self.answers = answers
+        self.asked = []
+
+    def mnemonics(self, word):
+        self.asked.append(word)
+        return self.answers.get(word, ["(en)", "w", "'0", "t", "(fr)"])
+
+
+class Pronounce(unittest.TestCase):
+    def test_english_readings_are_retried_in_french_or_refused(self):
+        cases = [
+            # (word, espeak's French answers, form, reason)
+            ("chat", {"chat": ["S", "'a"]}, "Sa", None),
+            ("rythme", {"rytme": ["r", "'i", "t", "m"]}, "Ritm", None),    # th read as t
+            ("luth", {"lutte": ["l", "'y", "t"]}, "lyt", None),             # final th kept
+            ("maths", {"mattes": ["m", "'a", "t"]}, "mat", None),
+            ("dos", {"d\u00f4": ["d", "'o:"]}, "do", None),                 # respelled
+            ("parking", {}, None, phonemes.ENGLISH),
+            ("hm", {"hm": ["_|"]}, None, phonemes.SILENT),
+            ("long", {"long": ["a"] * 49}, None, phonemes.TOO_LONG),
+        ]
+        for word, answers, form, reason in cases:
+            with self.subTest(word=word):
+                self.assertEqual(phonemes.pronounce(FakeEspeak(answers), word), (form, reason))
+
+
 class WrittenForm(unittest.TestCase):
     def test_cp437_bytes_with_ligatures_spelled_out(self):
         cases = [

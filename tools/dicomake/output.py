@@ -4,14 +4,13 @@ written form, in French dictionary order."""
 import unicodedata
 
 ENTRY_COUNT = 70646
-PHONEME_LIMIT = 48  # the comparison's slots hold entries of up to 48 phonemes
 
 # Accent weights for the second level of the order; a letter without accent weighs 0.
 _ACCENTS = {"\u0301": 1, "\u0300": 2, "\u0302": 3, "\u0308": 4, "\u0327": 5, "\u0303": 6,
             "\u030a": 7}
 
 
-def _letters(word):
+def letters(word):
     """(base letters, accent weight of each letter) of word, hyphens and apostrophes left
     out: they count only at the last level."""
     bases = []
@@ -32,7 +31,7 @@ def sort_key(word):
     sort together); then accents compared from the end of the word, as French dictionaries
     do (cote < côte < coté < côté); then lower case before capitals, the plain word before
     its hyphenated or apostrophed twin; last the code points, so the order is total."""
-    bases, accents = _letters(word)
+    bases, accents = letters(word)
     case = tuple(c.isupper() for c in word if c.isalpha())
     marks = tuple(c for c in word if not c.isalpha())
     return (bases, tuple(reversed(accents)), case, marks, word)

@@ -3,6 +3,9 @@ one printable ASCII character per phoneme (the table is in data/PHONEMES.md)."""
 
 import ctypes
 import ctypes.util
+import re
+
+from .respellings import RESPELLINGS
 
 # espeak-ng mnemonic -> code. Stress, length and reduction marks are stripped before the
 # look-up; espeak's y before a vowel is decided later (glide of huit or vowel).
@@ -28,6 +31,11 @@ CODES = "aeEioOuy29#5@31pbtdkgfvszSZmnNGlRjw8"
 # espeak's switch to another voice for a word it takes for a loanword.
 FOREIGN = "foreign voice"
 UNKNOWN = "unmapped sound"
+PHONEME_LIMIT = 48  # the comparison's slots hold entries of up to 48 phonemes
+# Why pronounce() gives no form.
+ENGLISH = "read by espeak's English voice"
+TOO_LONG = f"over {PHONEME_LIMIT} phonemes"
+SILENT = "no pronunciation"
 
 
 class Espeak:
@@ -100,3 +108,25 @@ def glides(form):
             continue
         out[k] = "8"
     return "".join(out)
+
+
+def pronounce(espeak, spoken):
+    """The phonetic form of spoken, or (None, reason). A word espeak gives to its English
+    voice is read again as its respelling when it has one, else, when it has a th (rythme,
+    menthe: a known fault of espeak's French rules), with t, as French says th."""
+    code, problem = to_code(espeak.mnemonics(spoken))
+    if problem == FOREIGN and spoken in RESPELLINGS:
+        code, problem = to_code(espeak.mnemonics(RESPELLINGS[spoken]))
+    elif problem == FOREIGN and "th" in spoken:
+        # A final th is said (luth, zénith): tte keeps the t that a final t would lose.
+        respelled = re.sub(r"th(s?)$", r"tte\1", spoken).replace("th", "t")
+        code, problem = to_code(espeak.mnemonics(respelled))
+    if problem == FOREIGN:
+        return None, ENGLISH
+    if problem:
+        return None, problem
+    if not code:
+        return None, SILENT
+    if len(code) > PHONEME_LIMIT:
+        return None, TOO_LONG
+    return code, None

@@ -44,6 +44,7 @@ class Progress:
     def done(self, note=""):
         seconds = time.monotonic() - self._start
         if self._tty:
+            self._total = self._total or 1
             self.update(self._total)
             self._stream.write(f"  {seconds:5.1f}s {note}\n")
         elif note:
