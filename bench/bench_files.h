@@ -10,7 +10,7 @@
 
 namespace bench {
 
-// A word of the shipped dictionary with many matches (122: eleven pauses), so that the
+// A word of the shipped dictionary with over a hundred matches (eleven pauses), so that the
 // search figures include listing and pausing, not just reading.
 inline constexpr std::string_view kSearchWord = "mer";
 
