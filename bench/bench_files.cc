@@ -112,7 +112,7 @@ std::vector<std::string> MatchesOf(const std::string& folder, std::string_view w
   files.CloseAll();
   if (target.written != word) throw std::runtime_error("search word not in the dictionary");
 
-  dialogue::PhonemeSlots slots;
+  dialogue::PhoneticComparison slots;
   slots.Reset();
   slots.PrepareTarget(target.phonetic);
   current = {};

@@ -40,11 +40,11 @@ struct Dialogue {
 
 dialogue::Entry FindTarget(std::string_view word) {
   Dialogue d;
-  dialogue::Entry current;
+  dialogue::CurrentEntry current;
   if (!dialogue::LookupPass(d.files, word, current)) {
     throw std::runtime_error("word not in the dictionary: " + std::string(word));
   }
-  return current;
+  return current.ToEntry();
 }
 
 // The written form of the file's last entry, as the parser sees it.
@@ -95,18 +95,18 @@ void RegisterAll(const BenchFolder& folder) {
     benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
       const dialogue::Entry target = FindTarget(kSearchWord);
       Dialogue d;
-      dialogue::PhonemeSlots slots;
+      dialogue::PhoneticComparison slots;
       for (auto _ : state) {
         slots.Reset();
         slots.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-        dialogue::Entry current;
+        dialogue::CurrentEntry current;
         std::string item;
         d.files.OpenInput(1, path, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
           d.files.ReadItem(1, item, 0);
-          dialogue::ParseItem(item, current);
-          if (slots.CompareEntry(current.phonetic)) listing.ReportMatch(current.written);
+          current.Take(item);
+          if (slots.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
         }
         d.files.CloseAll();
       }
@@ -117,13 +117,13 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
     const dialogue::Entry target = FindTarget(kSearchWord);
     Dialogue d;
-    dialogue::PhonemeSlots slots;
+    dialogue::PhoneticComparison slots;
     for (auto _ : state) {
       slots.Reset();
       slots.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-      dialogue::Entry current;
+      dialogue::CurrentEntry current;
       dialogue::SearchPass(d.files, current, slots, listing);
       d.files.CloseAll();
     }
@@ -134,7 +134,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("lookup_search_word", [=](benchmark::State& state) {
     Dialogue d;
     for (auto _ : state) {
-      dialogue::Entry current;
+      dialogue::CurrentEntry current;
       if (!dialogue::LookupPass(d.files, kSearchWord, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }
@@ -145,7 +145,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("lookup_pass", [=](benchmark::State& state) {
     Dialogue d;
     for (auto _ : state) {
-      dialogue::Entry current;
+      dialogue::CurrentEntry current;
       if (!dialogue::LookupPass(d.files, last, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }

@@ -10,13 +10,13 @@
 
 namespace dialogue {
 
-bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current) {
+bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
   std::string item;  // reused: no new text per item
   for (int i = 0; i < ENTRY_COUNT; ++i) {
     files.ReadItem(kDictionaryFile, item, at::kLookupRead);
-    ParseItem(item, current);
-    if (current.written == word) {
+    current.Take(item);
+    if (current.written() == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
       return true;
     }
@@ -24,14 +24,14 @@ bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current
   return false;
 }
 
-void SearchPass(console::TextFiles& files, Entry& current, PhonemeSlots& slots,
-                MatchListing& listing) {
+void SearchPass(console::TextFiles& files, CurrentEntry& current,
+                const PhoneticComparison& comparison, MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
   std::string item;
   for (int i = 0; i < ENTRY_COUNT; ++i) {
     files.ReadItem(kDictionaryFile, item, at::kSearchRead);
-    ParseItem(item, current);
-    if (slots.CompareEntry(current.phonetic)) listing.ReportMatch(current.written);
+    current.Take(item);
+    if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }
 }
 
