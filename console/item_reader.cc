@@ -136,6 +136,12 @@ void ItemReader::ReadUnquoted(std::string& item, Location location) {
 }
 
 void ItemReader::ConsumeTerminator(Location location) {
+  // The usual line end, CR LF with no LF after it, inside the block: no byte-wise rules.
+  if (valid_ - next_ >= 3 && block_[next_] == kCr && block_[next_ + 1] == kLf &&
+      block_[next_ + 2] != kLf) {
+    next_ += 2;
+    return;
+  }
   const int first = Peek(location);
   Take();
   if (first == kComma) return;
