@@ -88,6 +88,7 @@ void Terminal::EnterProgramModes() {
   modes.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &modes);
   in_program_modes_ = true;
+  SetProgramModes(modes);
   ArmEmergencyRestore(true);
 }
 
@@ -104,6 +105,7 @@ void Terminal::LeaveProgramModes() noexcept {
 }
 
 void Terminal::Restore() noexcept {
+  TerminalBusy busy;
   if (restored_) return;
   restored_ = true;
   LeaveProgramModes();
@@ -136,6 +138,7 @@ void Terminal::Service() {
 }
 
 void Terminal::Present(const Grid& grid) {
+  TerminalBusy busy;
   Service();
   latest_ = grid;
   Draw(grid, false);
@@ -150,7 +153,10 @@ void Terminal::Draw(const Grid& grid, bool full) {
   WriteAll(bytes);
 }
 
-void Terminal::Beep() { WriteAll(caps_.bell_sequence); }
+void Terminal::Beep() {
+  TerminalBusy busy;
+  WriteAll(caps_.bell_sequence);
+}
 
 void Terminal::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -169,6 +175,7 @@ void Terminal::WriteAll(std::string_view bytes) {
 }
 
 void Terminal::Read(std::string& out, int timeout_ms) {
+  TerminalBusy busy;
   const long long deadline = timeout_ms >= 0 ? NowMs() + timeout_ms : -1;
   for (;;) {
     Service();

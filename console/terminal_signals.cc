@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -20,10 +21,12 @@ std::atomic<bool> g_suspend{false};
 std::atomic<bool> g_continued{false};
 std::atomic<int> g_continue_count{0};
 std::atomic<bool> g_armed{false};
+std::atomic<int> g_busy{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
 int g_fd = -1;
 termios g_modes;
+termios g_program_modes;  // written only while the terminal is busy, read only when not
 char g_restore[256];
 std::size_t g_restore_length = 0;
 struct sigaction g_previous[NSIG];
@@ -40,6 +43,15 @@ void EmergencyRestore() {
   tcsetattr(g_fd, TCSANOW, &g_modes);
 }
 
+// The restore bytes, written without blocking; the descriptor's flags are put back.
+void WriteRestoreBytes() {
+  const int flags = fcntl(g_fd, F_GETFL);
+  if (flags != -1) fcntl(g_fd, F_SETFL, flags | O_NONBLOCK);
+  ssize_t ignored = write(g_fd, g_restore, g_restore_length);
+  (void)ignored;
+  if (flags != -1) fcntl(g_fd, F_SETFL, flags);
+}
+
 void SetAction(int sig, void (*handler)(int), int flags) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -50,7 +62,20 @@ void SetAction(int sig, void (*handler)(int), int flags) {
 }
 
 void OnResize(int) { g_resized = true; }
-void OnSuspend(int) { g_suspend = true; }
+void OnSuspend(int) {
+  if (!g_armed || g_busy > 0) {
+    g_suspend = true;
+    return;
+  }
+  // Nothing of the terminal's is under way: stop now. The continuation sets
+  // g_continued, so the next service point draws the screen again.
+  const int saved_errno = errno;
+  WriteRestoreBytes();
+  tcsetattr(g_fd, TCSANOW, &g_modes);
+  StopProcess();
+  tcsetattr(g_fd, TCSANOW, &g_program_modes);
+  errno = saved_errno;
+}
 void OnContinue(int) {
   g_continued = true;
   ++g_continue_count;
@@ -106,6 +131,11 @@ void InstallTerminalSignals(int fd, const termios& modes, std::string_view resto
 }
 
 void ArmEmergencyRestore(bool armed) { g_armed = armed; }
+
+void SetProgramModes(const termios& modes) { g_program_modes = modes; }
+
+TerminalBusy::TerminalBusy() { ++g_busy; }
+TerminalBusy::~TerminalBusy() { --g_busy; }
 
 SignalEvents TakeSignalEvents() {
   SignalEvents events;

@@ -1,8 +1,9 @@
 // The process's signal handling while the terminal is in the program's modes. Handlers
 // only record what happened (window resized, suspend asked, continued), to be acted on at
-// the terminal's next service point; the exception is a signal that ends the process,
+// the terminal's next service point; the exceptions are a signal that ends the process,
 // whose handler puts the terminal's modes back first (one write and one tcsetattr, both
-// safe inside a handler) and then dies by that same signal. std::terminate does the same.
+// safe inside a handler) and then dies by that same signal (std::terminate does the
+// same), and a suspension that comes while the terminal is idle (see TerminalBusy).
 #pragma once
 
 #include <termios.h>
@@ -24,6 +25,21 @@ void InstallTerminalSignals(int fd, const termios& modes, std::string_view resto
 // Whether the terminal is in the program's modes, so that an emergency restore has
 // something to put back.
 void ArmEmergencyRestore(bool armed);
+
+// The program's own modes, set again after a suspension that the handler carries out.
+void SetProgramModes(const termios& modes);
+
+// Lives while the terminal is at work (a write, a read, a mode change). A Ctrl-Z that
+// comes meanwhile is recorded for the next service point; one that comes while the
+// program is busy elsewhere (a search reading a slow dictionary, say) stops the process
+// at once, the terminal's modes put back around the stop, as the default action would.
+class TerminalBusy {
+ public:
+  TerminalBusy();
+  ~TerminalBusy();
+  TerminalBusy(const TerminalBusy&) = delete;
+  TerminalBusy& operator=(const TerminalBusy&) = delete;
+};
 
 // The events recorded since the last call.
 SignalEvents TakeSignalEvents();

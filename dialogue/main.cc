@@ -4,6 +4,7 @@
 // Exit status: 0 after the user quits; the error number after an error report, so that a
 // script can tell a failure from success; kTerminalLostStatus when the terminal went away.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -27,6 +28,12 @@ constexpr int kTerminalLostStatus = 129;
 // that the error report can still be shown.
 constexpr std::size_t kStartupReserve = 1 << 20;
 
+constexpr char kTooBig[] = "Program too big to fit in memory\n";
+
+// malloc rather than a nothrow new: under a tight memory limit the nothrow new throws and
+// catches bad_alloc inside, and when not even the exception fits it ends in std::terminate.
+using Reserve = std::unique_ptr<char, decltype(&std::free)>;
+
 // Shows the report of the first run-time error; a lost terminal on the way ends quietly.
 int Report(console::Screen& screen, const console::RunTimeError& error) {
   try {
@@ -38,7 +45,7 @@ int Report(console::Screen& screen, const console::RunTimeError& error) {
 }
 
 int RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                std::unique_ptr<char[]>& reserve) {
+                Reserve& reserve) {
   try {
     dialogue::RunDialogue(screen, keyboard, files);
     return 0;
@@ -58,9 +65,9 @@ int RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::T
 }  // namespace
 
 int main() {
-  std::unique_ptr<char[]> reserve(new (std::nothrow) char[kStartupReserve]);
+  Reserve reserve(static_cast<char*>(std::malloc(kStartupReserve)), &std::free);
   if (!reserve) {
-    std::fputs("Program too big to fit in memory\n", stderr);
+    std::fputs(kTooBig, stderr);
     return 1;
   }
 
@@ -70,10 +77,14 @@ int main() {
   } catch (const console::TerminalSetupError& e) {
     std::fprintf(stderr, "voxibar: %s\n", e.what());
     return 1;
+  } catch (const std::bad_alloc&) {
+    // The terminal's description did not fit: memory too tight to start.
+    std::fputs(kTooBig, stderr);
+    return 1;
   }
 
   int status;
-  {
+  try {
     console::Screen screen(terminal.get());
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
@@ -81,6 +92,12 @@ int main() {
     status = RunDialogue(screen, keyboard, files, reserve);
     // Program end.
     files.CloseAll();
+  } catch (const std::bad_alloc&) {
+    // Not even the screen and keyboard fit: refused like a start without memory, with the
+    // terminal put back first.
+    terminal->Restore();
+    std::fputs(kTooBig, stderr);
+    return 1;
   }
   terminal->Restore();
   return status;

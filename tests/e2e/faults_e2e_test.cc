@@ -1,0 +1,434 @@
+// Faults of the host around the program, end to end: a disk that fills while results are
+// saved, result files the file system refuses, too few file handles, too little memory,
+// and a dictionary removed or replaced between the lookup and the search. Each ends in
+// its error report (or a start-up refusal) with the terminal put back, never a crash.
+//
+// Some faults need root (a small tmpfs, a read-only bind mount, an immutable file); the
+// cases that cannot be set up here are skipped, and a stand-in is used where one exists.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture_folder.h"
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/robustness_support.h"
+
+namespace e2e {
+namespace {
+
+bool IsRoot() { return geteuid() == 0; }
+
+// A file system mounted on a folder of the fixture for the length of a test.
+class Mount {
+ public:
+  Mount(const std::string& source, const std::string& target, const char* type, unsigned long flags,
+        const char* data) {
+    std::filesystem::create_directory(target);
+    if (mount(source.c_str(), target.c_str(), type, flags, data) == 0) target_ = target;
+  }
+  ~Mount() {
+    if (!target_.empty()) umount2(target_.c_str(), MNT_DETACH);
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+  bool mounted() const { return !target_.empty(); }
+  // Makes a bind mount read-only (a bind cannot be made read-only in the same call).
+  bool MakeReadOnly() {
+    return mounted() &&
+           mount(nullptr, target_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+
+ private:
+  std::string target_;
+};
+
+// The immutable attribute on a file, taken off again at the end (else it cannot be removed).
+class Immutable {
+ public:
+  explicit Immutable(const std::string& path) : path_(path) { set_ = Set(FS_IMMUTABLE_FL); }
+  ~Immutable() {
+    if (set_) Set(0);
+  }
+  Immutable(const Immutable&) = delete;
+  Immutable& operator=(const Immutable&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool Set(int wanted) {
+    const int fd = open(path_.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = (flags & ~FS_IMMUTABLE_FL) | wanted;
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+  }
+  std::string path_;
+  bool set_ = false;
+};
+
+// Runs the program under a wrapper that changes its process before exec (prlimit,
+// setpriv), keeping the same process: the session's pid is the program's.
+SessionOptions Wrapped(const FixtureFolder& folder, std::vector<std::string> wrapper) {
+  SessionOptions o;
+  o.cwd = folder.path();
+  o.program = wrapper.front();
+  o.args.assign(wrapper.begin() + 1, wrapper.end());
+  o.args.push_back(VOXIBAR_BINARY);
+  return o;
+}
+
+SessionOptions InFolder(const FixtureFolder& folder) {
+  SessionOptions o;
+  o.cwd = folder.path();
+  return o;
+}
+
+// From the start to the search with the result file name typed.
+testing::AssertionResult SearchSavingTo(PtySession& s, const std::string& name) {
+  if (auto r = AtWordPrompt(s); !r) return r;
+  s.Send("beau\r");
+  if (auto r = s.WaitForRow(8, kSaveQuestion); !r) return r;
+  s.Send("y");
+  if (auto r = s.WaitForRow(10, kFileNamePrompt); !r) return r;
+  s.Send(name + "\r");
+  return testing::AssertionSuccess();
+}
+
+// The program ended through its error report with number, and left the terminal as found.
+testing::AssertionResult EndedWithError(PtySession& s, int number, int row) {
+  const ExitStatus status = s.WaitExit();
+  if (!status.exited || status.code != number) {
+    return testing::AssertionFailure() << status.Describe() << ", want error " << number << "\n"
+                                       << s.Text();
+  }
+  if (!IsErrorReport(s.Row(row), number)) {
+    return testing::AssertionFailure()
+           << "no report of error " << number << " on row " << row << ":\n"
+           << s.Text();
+  }
+  if (auto r = ModesRestored(s); !r) return r;
+  if (!s.CursorVisible()) return testing::AssertionFailure() << "cursor hidden";
+  return testing::AssertionSuccess();
+}
+
+// beau and many words a phoneme away: more result lines than a small disk holds.
+void ManyMatches(const FixtureFolder& folder, int matches) {
+  Dictionary d;
+  d.Entry("bO/beau");
+  for (int i = 1; i <= matches; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "w%04d", i);
+    d.Entry(std::string("bo/") + name);
+  }
+  d.FillTo(kEntryCount).WriteTo(folder);
+}
+
+std::string ManyMatchesFile(int matches) {
+  std::string text = ResultLine("beau");
+  for (int i = 1; i <= matches; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "w%04d", i);
+    text += ResultLine(name);
+  }
+  return text;
+}
+
+TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
+  constexpr int kMatches = 400;  // 401 lines of 20 bytes: twice what a 4 KiB disk holds
+  FixtureFolder folder;
+  ManyMatches(folder, kMatches);
+  Mount disk("tmpfs", folder.PathOf("disk"), "tmpfs", 0, "size=4k");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
+  }
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, "disk/res"));
+  s.Send(std::string(60, ' '));  // the pauses; what is left waits unread
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
+  const int row = ErrorRow(s);
+  ASSERT_GT(row, 0) << s.Text();
+  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+
+  // Everything the disk took stays: the lines before the failure and the part of the
+  // failing write it accepted.
+  const std::string saved = folder.Read("disk/res.txt");
+  const std::string expected = ManyMatchesFile(kMatches);
+  EXPECT_GE(saved.size(), 4096u - 20u);
+  EXPECT_LT(saved.size(), expected.size());
+  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+}
+
+TEST(Faults, FullDeviceAsTheResultFileFailsTheFirstWrite) {
+  // Where no small disk can be mounted, /dev/full under the result file's name.
+  FixtureFolder folder;
+  ManyMatches(folder, 3);
+  std::filesystem::create_symlink("/dev/full", folder.PathOf("res.txt"));
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, "res"));
+  // The first match line is shown, then its file line fails.
+  EXPECT_TRUE(EndedWithError(s, 61, 5));
+  EXPECT_EQ(s.Row(3), "beau / beau");
+}
+
+// A result file name the file system refuses: the case's set-up makes it so, or says why
+// it cannot here.
+struct Refusal {
+  const char* name;
+  std::string typed;  // the name typed at the prompt (".txt" is added)
+  int error;
+  // Prepares the fixture; returns "" when ready, else why the case cannot run here.
+  std::function<std::string(const FixtureFolder&, std::vector<std::shared_ptr<void>>&)> setup;
+  bool as_user = false;  // run the program as an ordinary user (root passes every mode)
+};
+
+std::vector<Refusal> Refusals() {
+  return {
+      {"MissingDirectory", "nodir/res", 76,
+       [](const FixtureFolder&, auto&) { return std::string(); }},
+      {"FileInPlaceOfADirectory", "dico.txt/res", 76,
+       [](const FixtureFolder&, auto&) { return std::string(); }},
+      {"DirectoryOfThatName", "res", 75,
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("res.txt"));
+         return std::string();
+       }},
+      {"ImmutableFile", "res", 75,
+       [](const FixtureFolder& f, auto& keep) {
+         f.Write("res.txt", "kept\r\n");
+         auto attribute = std::make_shared<Immutable>(f.PathOf("res.txt"));
+         keep.push_back(attribute);
+         return attribute->set() ? std::string() : "no immutable attribute (needs root, ext4)";
+       }},
+      {"ReadOnlyMount", "ro/res", 70,
+       [](const FixtureFolder& f, auto& keep) {
+         std::filesystem::create_directory(f.PathOf("rw"));
+         auto ro =
+             std::make_shared<Mount>(f.PathOf("rw"), f.PathOf("ro"), nullptr, MS_BIND, nullptr);
+         keep.push_back(ro);
+         return ro->MakeReadOnly() ? std::string() : "no read-only bind mount (needs root)";
+       }},
+      {"ReadOnlyFile", "res", 75,
+       [](const FixtureFolder& f, auto&) {
+         f.Write("res.txt", "kept\r\n");
+         chmod(f.PathOf("res.txt").c_str(), 0444);
+         return std::string();
+       },
+       true},
+      {"ReadOnlyDirectory", "sub/res", 75,
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("sub"));
+         chmod(f.PathOf("sub").c_str(), 0555);
+         return std::string();
+       },
+       true},
+  };
+}
+
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
+class RefusedResultFile : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
+  const Refusal& c = GetParam();
+  FixtureFolder folder;
+  ManyMatches(folder, 1);
+  std::vector<std::shared_ptr<void>> keep;  // what the set-up holds until the end
+  if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
+
+  SessionOptions o = InFolder(folder);
+  if (c.as_user) {
+    if (!IsRoot()) {
+      // Already an ordinary user.
+    } else if (access("/usr/bin/setpriv", X_OK) == 0) {
+      chmod(folder.path().c_str(), 0777);
+      o = Wrapped(folder, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+      GTEST_SKIP() << "no setpriv to run the program as an ordinary user";
+    }
+  }
+  PtySession s(o);
+  ASSERT_TRUE(SearchSavingTo(s, c.typed));
+  EXPECT_TRUE(EndedWithError(s, c.error, 13));
+  EXPECT_EQ(s.Row(11), "? " + c.typed);
+  EXPECT_EQ(s.Row(12), "");
+  if (folder.Exists("res.txt") && !std::filesystem::is_directory(folder.PathOf("res.txt"))) {
+    EXPECT_EQ(folder.Read("res.txt"), "kept\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedResultFile, testing::ValuesIn(Refusals()),
+                         [](const testing::TestParamInfo<Refusal>& info) {
+                           return info.param.name;
+                         });
+
+// How a run under a limit ended: every one must be clean.
+struct Outcome {
+  bool refused = false;   // ended before the title, with a message of its own
+  bool finished = false;  // the search ran to the choice prompt and the user quit
+  int error = 0;          // the number of the error report shown
+  std::string what;       // for messages
+};
+
+// Runs a saved search to the end under the wrapper; fails on anything but a clean end.
+testing::AssertionResult RunsCleanly(const FixtureFolder& folder, std::vector<std::string> wrapper,
+                                     Outcome& outcome) {
+  SessionOptions o = Wrapped(folder, std::move(wrapper));
+  o.stderr_path = folder.PathOf("stderr");
+  PtySession s(o);
+  // Each step waits for what comes next, or for the program to end instead.
+  const auto gone = [&] { return s.ProcessState() == 'Z' || s.ProcessState() == 0; };
+  const auto until = [&](const std::function<bool()>& next, const char* what) {
+    return s.WaitFor([&] { return next() || gone(); }, what) && !gone();
+  };
+  if (until([&] { return s.Row(6) == "?"; }, "the word prompt")) {
+    s.Send("beau\r");
+    if (until([&] { return s.Row(8) == kSaveQuestion || ErrorRow(s) > 0; }, "the lookup")) {
+      s.Send("yres\r");
+      if (until([&] { return s.Text().find(kFinished) != std::string::npos || ErrorRow(s) > 0; },
+                "the search")) {
+        s.Send("cq");
+      }
+    }
+  }
+  const ExitStatus status = s.WaitExit();
+  outcome.what = status.Describe() + "; stderr: " + folder.Read("stderr") + "\n" + s.Text();
+  if (!status.exited) return testing::AssertionFailure() << "not a clean end: " << outcome.what;
+  if (const int row = ErrorRow(s); row > 0) {
+    outcome.error = std::atoi(s.Row(row).c_str() + 6);
+    if (status.code != outcome.error) {
+      return testing::AssertionFailure() << "exit status is not the error: " << outcome.what;
+    }
+  } else if (status.code == 0) {
+    outcome.finished = s.Text().find(kChoice) != std::string::npos;
+    if (!outcome.finished) return testing::AssertionFailure() << "no search: " << outcome.what;
+  } else {
+    outcome.refused = s.Row(1) != kTitle && !folder.Read("stderr").empty();
+    if (!outcome.refused) return testing::AssertionFailure() << "silent failure: " << outcome.what;
+  }
+  if (auto r = ModesRestored(s); !r) return r << "\n" << outcome.what;
+  return testing::AssertionSuccess();
+}
+
+TEST(Faults, TooFewFileHandlesEndInError67) {
+  // From a limit too low to start to one high enough for the whole search: every run ends
+  // cleanly, and some limit lets the program start but not open the dictionary or the
+  // result file.
+  FixtureFolder folder;
+  ManyMatches(folder, 2);
+  bool saw_67 = false;
+  bool saw_finished = false;
+  for (int limit = 3; limit <= 12 && !saw_finished; ++limit) {
+    SCOPED_TRACE("RLIMIT_NOFILE " + std::to_string(limit));
+    const std::string nofile = "--nofile=" + std::to_string(limit) + ":" + std::to_string(limit);
+    Outcome outcome;
+    const testing::AssertionResult clean =
+        RunsCleanly(folder, {"/usr/bin/prlimit", nofile, "--"}, outcome);
+    // UBSan checks an object's dynamic type by probing memory through a pipe of its own;
+    // at the limit where the program has just enough handles that probe gets none and
+    // reports a type mismatch that is not there. The sanitizer's limit, not the program's.
+    if (kSanitized &&
+        outcome.what.find("does not point to an object of type") != std::string::npos) {
+      continue;
+    }
+    EXPECT_TRUE(clean);
+    EXPECT_TRUE(outcome.refused || outcome.finished || outcome.error == 67) << outcome.what;
+    saw_67 = saw_67 || outcome.error == 67;
+    saw_finished = saw_finished || outcome.finished;
+  }
+  // With the sanitizer's own probes competing for the last handles, the limits at which
+  // only the program would run short all end in the probe's false report instead.
+  if (!kSanitized) {
+    EXPECT_TRUE(saw_67);
+  }
+  EXPECT_TRUE(saw_finished);
+}
+
+TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
+  // From a limit the loader cannot map the libraries in, through the program's own
+  // start-up refusal, to one the whole search fits in, in steps of 128 KiB.
+  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+  FixtureFolder folder;
+  ManyMatches(folder, 2);
+  bool saw_finished = false;
+  for (long kb = 4096; kb <= 10240; kb += 128) {
+    SCOPED_TRACE("RLIMIT_AS " + std::to_string(kb) + " KiB");
+    const std::string as = "--as=" + std::to_string(kb << 10);
+    Outcome outcome;
+    EXPECT_TRUE(RunsCleanly(folder, {"/usr/bin/prlimit", as, "--"}, outcome));
+    // Out of memory is error 7 (the host refused) or 14 (no room for a text).
+    EXPECT_TRUE(outcome.refused || outcome.finished || outcome.error == 7 || outcome.error == 14)
+        << outcome.what;
+    saw_finished = saw_finished || outcome.finished;
+  }
+  EXPECT_TRUE(saw_finished);
+}
+
+// The dictionary changes while the save question waits, between the two passes.
+struct Change {
+  const char* name;
+  std::function<void(const FixtureFolder&)> apply;
+  int error;
+  int row;  // of the report: below the heading's empty row, or below the listing
+};
+
+std::vector<Change> Changes() {
+  return {
+      {"Removed", [](const FixtureFolder& f) { std::filesystem::remove(f.PathOf("dico.txt")); }, 53,
+       4},
+      {"ReplacedByAShorterFile",
+       [](const FixtureFolder& f) {
+         Dictionary d;
+         d.Entry("bO/beau").FillTo(100).WriteTo(f);
+       },
+       62, 5},
+      {"ReplacedByADirectory",
+       [](const FixtureFolder& f) {
+         std::filesystem::remove(f.PathOf("dico.txt"));
+         std::filesystem::create_directory(f.PathOf("dico.txt"));
+       },
+       75, 4},
+      {"TruncatedToNothing", [](const FixtureFolder& f) { f.Write("dico.txt", ""); }, 62, 4},
+  };
+}
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+class DictionaryChangedBetweenPasses : public testing::TestWithParam<Change> {};
+
+TEST_P(DictionaryChangedBetweenPasses, TheSearchPassReportsIt) {
+  const Change& c = GetParam();
+  FixtureFolder folder;
+  ManyMatches(folder, 5);
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\r");
+  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  c.apply(folder);
+  s.Send("n");
+  EXPECT_TRUE(EndedWithError(s, c.error, c.row));
+  EXPECT_EQ(s.Row(1), kHeading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, DictionaryChangedBetweenPasses, testing::ValuesIn(Changes()),
+                         [](const testing::TestParamInfo<Change>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,277 @@
+// The program interrupted from outside while it waits: at the word prompt, at the save
+// question, in a paused listing, in the middle of a search (the dictionary a pipe whose
+// writer has paused) and at the finished message. Signals that end it, a terminal that
+// hangs up, and Ctrl-Z with a later resume: afterwards the terminal's modes are what they
+// were, the cursor is visible, no process is left, and while waiting it uses no processor.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/fixture_folder.h"
+#include "tests/e2e/pty_session.h"
+#include "tests/e2e/robustness_support.h"
+
+namespace e2e {
+namespace {
+
+// dico.txt as a pipe that the test writes: the program reads what was written and then
+// waits in the middle of its pass for more. Held open for reading and writing here, so
+// the program's opens never wait and a pause in writing is no end of file.
+class DictionaryPipe {
+ public:
+  explicit DictionaryPipe(const FixtureFolder& folder) {
+    const std::string path = folder.PathOf("dico.txt");
+    if (mkfifo(path.c_str(), 0644) == 0) fd_ = open(path.c_str(), O_RDWR | O_NONBLOCK);
+  }
+  ~DictionaryPipe() {
+    stop_ = true;
+    if (writer_.joinable()) writer_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  DictionaryPipe(const DictionaryPipe&) = delete;
+  DictionaryPipe& operator=(const DictionaryPipe&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  // Writes all of bytes as the program reads them, giving up after ten seconds.
+  bool Write(std::string_view bytes) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!bytes.empty() && !stop_ && std::chrono::steady_clock::now() < end) {
+      const ssize_t n = write(fd_, bytes.data(), bytes.size());
+      if (n > 0) {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      } else {
+        pollfd p{fd_, POLLOUT, 0};
+        poll(&p, 1, 50);
+      }
+    }
+    return bytes.empty();
+  }
+  // The same from a thread of its own, for more than the pipe holds.
+  void WriteInBackground(std::string bytes) {
+    writer_ = std::thread([this, bytes = std::move(bytes)] { Write(bytes); });
+  }
+
+ private:
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::thread writer_;
+};
+
+// A program brought to one of its waits, with what it needs kept alive.
+struct Scene {
+  FixtureFolder folder;
+  std::unique_ptr<DictionaryPipe> pipe;
+  std::unique_ptr<PtySession> session;
+  std::string rest;  // what the pipe still has to deliver for the pass to end
+};
+
+struct Wait {
+  const char* name;
+  // Sets the fixture up and brings a new program to the wait.
+  std::function<testing::AssertionResult(Scene&)> reach;
+  // After a resume: one step on from the wait, and what then shows that it was taken.
+  std::function<testing::AssertionResult(Scene&)> go_on;
+  // Waiting on the terminal (for a key), so that a resume draws the screen at once; a
+  // program waiting on its dictionary draws it with its next output.
+  bool on_the_terminal = true;
+};
+
+void PrintTo(const Wait& wait, std::ostream* os) { *os << wait.name; }
+
+SessionOptions In(const FixtureFolder& folder) {
+  SessionOptions o;
+  o.cwd = folder.path();
+  return o;
+}
+
+void Start(Scene& scene) { scene.session = std::make_unique<PtySession>(In(scene.folder)); }
+
+testing::AssertionResult ToSaveQuestion(PtySession& s) {
+  if (auto r = AtWordPrompt(s); !r) return r;
+  s.Send("beau\r");
+  if (auto r = s.WaitForRow(8, kSaveQuestion); !r) return r;
+  return s.Settle();
+}
+
+void TwoMatches(const FixtureFolder& folder) {
+  Dictionary().Entry("bO/beau").Entry("bo/bot").FillTo(kEntryCount).WriteTo(folder);
+}
+
+std::vector<Wait> Waits() {
+  return {
+      {"WordPrompt",
+       [](Scene& c) {
+         TwoMatches(c.folder);
+         Start(c);
+         PtySession& s = *c.session;
+         if (auto r = AtWordPrompt(s); !r) return r;
+         s.Send("ab");
+         if (auto r = s.WaitForRow(6, "? ab"); !r) return r;
+         return s.Settle();
+       },
+       [](Scene& c) {
+         c.session->Send("c");
+         return c.session->WaitForRow(6, "? abc");
+       }},
+      {"SaveQuestion",
+       [](Scene& c) {
+         TwoMatches(c.folder);
+         Start(c);
+         return ToSaveQuestion(*c.session);
+       },
+       [](Scene& c) {
+         c.session->Send("n");
+         return c.session->WaitForText(kFinished);
+       }},
+      {"Pause",
+       [](Scene& c) {
+         Dictionary d;
+         d.Entry("bO/beau");
+         for (int i = 10; i < 22; ++i) d.Entry("bo/w" + std::to_string(i));
+         d.FillTo(kEntryCount).WriteTo(c.folder);
+         Start(c);
+         PtySession& s = *c.session;
+         if (auto r = ToSaveQuestion(s); !r) return r;
+         s.Send("n");
+         if (auto r = s.WaitForRow(14, kPause); !r) return r;
+         return s.Settle();
+       },
+       [](Scene& c) {
+         c.session->Send(" ");
+         return c.session->WaitForRow(17, "beau / w21");
+       }},
+      {"InTheSearch",
+       [](Scene& c) {
+         c.pipe = std::make_unique<DictionaryPipe>(c.folder);
+         if (!c.pipe->ok()) return testing::AssertionFailure() << "no pipe";
+         // The lookup pass reads this much and stops at beau; the line after it lets the
+         // reader see the end of beau's line without waiting.
+         c.pipe->Write(Dictionary().Entry("bO/beau").Entry("qq/x").text());
+         Start(c);
+         PtySession& s = *c.session;
+         if (auto r = ToSaveQuestion(s); !r) return r;
+         s.Send("n");
+         if (auto r = s.WaitForRow(1, kHeading); !r) return r;
+         Dictionary search;
+         search.Entry("bO/beau").Entry("bo/bot").Entry("qq/x");
+         c.pipe->Write(search.text());
+         if (auto r = s.WaitForRow(4, "beau / bot"); !r) return r;
+         Dictionary rest;
+         // One line more than the pass reads: the reader looks one byte past the last line
+         // end (for more LFs of it), and a pipe that stays open has no end of file.
+         rest.Entry("bO/beau").Entry("bo/bot").Entry("qq/x").FillTo(kEntryCount + 1);
+         c.rest = rest.text().substr(search.text().size());
+         return s.Settle();
+       },
+       [](Scene& c) {
+         c.pipe->WriteInBackground(c.rest);
+         return c.session->WaitForText(kFinished);
+       },
+       false},
+      {"FinishedMessage",
+       [](Scene& c) {
+         TwoMatches(c.folder);
+         Start(c);
+         PtySession& s = *c.session;
+         if (auto r = ToSaveQuestion(s); !r) return r;
+         s.Send("n");
+         if (auto r = s.WaitForText(kFinished); !r) return r;
+         return s.Settle();
+       },
+       [](Scene& c) {
+         c.session->Send("c");
+         return c.session->WaitForText(kChoice);
+       }},
+  };
+}
+
+// The process and everything of its session are gone, the terminal is as it was found.
+testing::AssertionResult LeftCleanly(PtySession& s) {
+  if (auto r = ModesRestored(s); !r) return r;
+  if (!s.CursorVisible()) return testing::AssertionFailure() << "cursor hidden";
+  if (s.ProcessState() != 0) return testing::AssertionFailure() << "the program is still there";
+  if (const std::vector<pid_t> left = SessionMembers(s.pid()); !left.empty()) {
+    return testing::AssertionFailure() << left.size() << " processes left in its session";
+  }
+  return testing::AssertionSuccess();
+}
+
+class Waiting : public testing::TestWithParam<Wait> {};
+
+TEST_P(Waiting, UsesNoProcessor) {
+  Scene scene;
+  ASSERT_TRUE(GetParam().reach(scene));
+  EXPECT_TRUE(Idle(*scene.session));
+}
+
+TEST_P(Waiting, SignalsFromOutsideEndItAndPutTheTerminalBack) {
+  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Scene scene;
+    ASSERT_TRUE(GetParam().reach(scene));
+    PtySession& s = *scene.session;
+    const std::string screen = s.Text();
+    s.Signal(sig);
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.ended && !status.exited && status.signal == sig) << status.Describe();
+    EXPECT_TRUE(LeftCleanly(s));
+    EXPECT_EQ(s.Text(), screen) << "the screen stays as it was";
+  }
+}
+
+TEST_P(Waiting, HangUpEndsIt) {
+  Scene scene;
+  ASSERT_TRUE(GetParam().reach(scene));
+  PtySession& s = *scene.session;
+  s.HangUp();
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.signal == SIGHUP || (status.exited && status.code == 129))
+      << status.Describe();
+  EXPECT_TRUE(SessionMembers(s.pid()).empty());
+}
+
+TEST_P(Waiting, CtrlZSuspendsAndFgResumes) {
+  Scene scene;
+  ASSERT_TRUE(GetParam().reach(scene));
+  PtySession& s = *scene.session;
+  const std::string screen = s.Text();
+
+  s.Send("\x1a");
+  ASSERT_TRUE(s.WaitForState('T', 3000)) << "Ctrl-Z did not stop the program";
+  ASSERT_TRUE(s.Settle());  // what it wrote before it stopped
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+  s.WriteAsOtherProgram("\x1b[H\x1b[2J$ fg\r\n");
+
+  s.Signal(SIGCONT);
+  EXPECT_TRUE(s.WaitFor([&] { return !SameModes(s.InitialModes(), s.CurrentModes()); },
+                        "the program's modes again"));
+  if (GetParam().on_the_terminal) {
+    EXPECT_TRUE(s.WaitFor([&] { return s.Text() == screen; }, "the screen drawn again"));
+  }
+  EXPECT_TRUE(Idle(s));
+  EXPECT_TRUE(GetParam().go_on(scene));
+  EXPECT_EQ(s.Text().find("$ fg"), std::string::npos) << "the screen drawn again:\n" << s.Text();
+
+  s.Signal(SIGTERM);
+  s.WaitExit();
+  EXPECT_TRUE(LeftCleanly(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(At, Waiting, testing::ValuesIn(Waits()),
+                         [](const testing::TestParamInfo<Wait>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace e2e

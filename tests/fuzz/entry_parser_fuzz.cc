@@ -1,0 +1,39 @@
+// The entry parser on any sequence of items: the phonetic form is at most 100 characters
+// and holds no "/", the written form is the end of the item, and an item either is two
+// characters, the phonetic form, "/" and the written form, or leaves the entry unchanged.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <string>
+
+#include "dialogue/entry_parser.h"
+#include "tests/fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  dialogue::Entry entry;
+  while (in.remaining_bytes() > 0) {
+    const std::string item = in.ConsumeRandomLengthString(300);
+    const dialogue::Entry before = entry;
+    dialogue::ParseItem(item, entry);
+
+    FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(dialogue::SEPARATOR_SCAN_LIMIT),
+               "phonetic form at most 100 characters");
+    FUZZ_CHECK(entry.phonetic.find('/') == std::string::npos, "no slash in the phonetic form");
+    // A "/" counts only at item positions 3 to 102.
+    const std::size_t slash = item.size() > 2 ? item.find('/', 2) : std::string::npos;
+    if (slash == std::string::npos || slash - 2 >= dialogue::SEPARATOR_SCAN_LIMIT) {
+      FUZZ_CHECK(entry == before, "an item without separator leaves the entry unchanged");
+      continue;
+    }
+    FUZZ_CHECK(
+        item.size() >= entry.written.size() &&
+            item.compare(item.size() - entry.written.size(), std::string::npos, entry.written) == 0,
+        "written form is a suffix of the item");
+    FUZZ_CHECK(item.size() == 2 + entry.phonetic.size() + 1 + entry.written.size() &&
+                   item.compare(2, entry.phonetic.size(), entry.phonetic) == 0 &&
+                   item[2 + entry.phonetic.size()] == '/',
+               "item is two characters, phonetic form, slash, written form");
+  }
+  return 0;
+}
