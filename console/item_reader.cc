@@ -2,6 +2,9 @@
 #include "console/item_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -15,6 +18,28 @@ constexpr int kLf = 0x0A;
 constexpr char kEndOfFileMark = 0x1A;
 
 bool IsTerminator(int c) { return c == kComma || c == kCr || c == kLf; }
+
+// The first comma, CR or LF in [begin, end), or end. Eight bytes at a time where the byte
+// order allows: this scan is most of the reader's own work on a dictionary line.
+const char* FindTerminator(const char* begin, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+  // The high bit of each byte of x that is zero, and of no other (no carry between bytes).
+  const auto zero_bytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
+  const char* p = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - p >= 8; p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const std::uint64_t found = zero_bytes(word ^ (kOnes * kComma)) |
+                                  zero_bytes(word ^ (kOnes * kCr)) |
+                                  zero_bytes(word ^ (kOnes * kLf));
+      if (found != 0) return p + std::countr_zero(found) / 8;
+    }
+  }
+  while (p != end && !IsTerminator(static_cast<unsigned char>(*p))) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -35,9 +60,9 @@ void ItemReader::Fetch(Location location) {
   }
   valid_ = std::min(got.count, READ_BLOCK);
   // The end-of-file mark ends the data; nothing after it is ever delivered or fetched.
-  const auto* mark = std::find(block_.begin(), block_.begin() + valid_, kEndOfFileMark);
-  if (mark != block_.begin() + valid_) {
-    valid_ = static_cast<int>(mark - block_.begin());
+  const void* mark = std::memchr(block_.data(), kEndOfFileMark, static_cast<std::size_t>(valid_));
+  if (mark != nullptr) {
+    valid_ = static_cast<int>(static_cast<const char*>(mark) - block_.data());
     at_end_ = true;
   }
 }
@@ -51,6 +76,13 @@ int ItemReader::Peek(Location location) {
 }
 
 std::string ItemReader::ReadItem(Location location) {
+  std::string item;
+  ReadItem(item, location);
+  return item;
+}
+
+void ItemReader::ReadItem(std::string& item, Location location) {
+  item.clear();
   int c = Peek(location);
   while (c == kBlank) {
     Take();
@@ -59,17 +91,17 @@ std::string ItemReader::ReadItem(Location location) {
   if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
   if (c == kQuote) {
     Take();
-    return ReadQuoted(location);
+    ReadQuoted(item, location);
+    return;
   }
-  return ReadUnquoted(location);
+  ReadUnquoted(item, location);
 }
 
-std::string ItemReader::ReadQuoted(Location location) {
-  std::string item;
+void ItemReader::ReadQuoted(std::string& item, Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote
     // included, is left for the next read.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
     const int c = Peek(location);
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     Take();
@@ -82,26 +114,34 @@ std::string ItemReader::ReadQuoted(Location location) {
     c = Peek(location);
   }
   if (IsTerminator(c)) ConsumeTerminator(location);
-  return item;
 }
 
-std::string ItemReader::ReadUnquoted(Location location) {
-  std::string item;
+void ItemReader::ReadUnquoted(std::string& item, Location location) {
   for (;;) {
     const int c = Peek(location);
     if (IsTerminator(c)) break;
     // Split: the rest is the next item. A terminator right at the limit still ends this
     // item, so a line of exactly ITEM_LIMIT characters is one item.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return item;
+    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
-    Take();
-    item.push_back(static_cast<char>(c));
+    // c and the ordinary bytes after it in the block, up to the limit, are taken in one
+    // run: byte by byte, the reader spent more time here than the host spends reading.
+    const char* run = block_.data() + next_;
+    const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(item.size()));
+    const char* stop = FindTerminator(run + 1, end);
+    item.append(run, stop);
+    next_ += static_cast<int>(stop - run);
   }
   ConsumeTerminator(location);
-  return item;
 }
 
 void ItemReader::ConsumeTerminator(Location location) {
+  // The usual line end, CR LF with no LF after it, inside the block: no byte-wise rules.
+  if (valid_ - next_ >= 3 && block_[next_] == kCr && block_[next_ + 1] == kLf &&
+      block_[next_ + 2] != kLf) {
+    next_ += 2;
+    return;
+  }
   const int first = Peek(location);
   Take();
   if (first == kComma) return;

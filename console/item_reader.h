@@ -38,6 +38,8 @@ class ItemReader {
   // The next item. Error 62 when the end comes before the item is complete; a fetch that
   // fails raises its own number.
   std::string ReadItem(Location location);
+  // The same into item, whose room is reused: a pass over a file allocates nothing per item.
+  void ReadItem(std::string& item, Location location);
 
  private:
   static constexpr int kEnd = -1;
@@ -45,8 +47,8 @@ class ItemReader {
   int Peek(Location location);  // next byte (0..255) or kEnd, fetching when needed
   void Take() { ++next_; }      // consumes the byte Peek returned
   void Fetch(Location location);
-  std::string ReadQuoted(Location location);
-  std::string ReadUnquoted(Location location);
+  void ReadQuoted(std::string& item, Location location);
+  void ReadUnquoted(std::string& item, Location location);
   void ConsumeTerminator(Location location);
 
   BlockSource& source_;

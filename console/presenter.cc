@@ -27,12 +27,15 @@ std::string_view Glyph(const Cell& cell, bool utf8, char& stand_in) {
 }
 
 bool SameGlyph(const Cell& a, const Cell& b, bool utf8) {
+  // Most cells of a frame are unchanged: the same byte needs no glyph looked up.
+  if (a.ch == b.ch) return true;
   char sa = 0;
   char sb = 0;
   return Glyph(a, utf8, sa) == Glyph(b, utf8, sb);
 }
 
 bool IsBlank(const Cell& cell, bool utf8) {
+  if (cell.ch == ' ') return true;
   char s = 0;
   return Glyph(cell, utf8, s) == " ";
 }
@@ -42,6 +45,27 @@ const Cell& HostCell(const Frame& frame, int host_row, int host_column) {
 }
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
+
+// The cells of a host row lie side by side in the grid.
+bool SameRow(const Frame& a, int row_a, const Frame& b, int row_b, int columns) {
+  const Cell* first = &HostCell(a, row_a, 1);
+  return std::equal(first, first + columns, &HostCell(b, row_b, 1));
+}
+
+// Whether wanted is mostly shown moved up by one host row, as after the text window
+// scrolled: then deleting the top host row and drawing what still differs is far cheaper
+// than drawing every row of the window again.
+bool ScrolledUp(const Frame& shown, const Frame& wanted) {
+  const int rows = wanted.view.rows();
+  const int columns = wanted.view.columns();
+  int same = 0;
+  int same_moved = 0;
+  for (int r = 1; r <= rows; ++r) {
+    same += SameRow(shown, r, wanted, r, columns);
+    if (r < rows) same_moved += SameRow(shown, r + 1, wanted, r, columns);
+  }
+  return same_moved >= same + 2;
+}
 
 class Writer {
  public:
@@ -70,6 +94,8 @@ class Writer {
     column_ = column;
   }
   void Raw(std::string_view bytes) { out_ += bytes; }
+  // After a sequence that leaves the host cursor somewhere we do not rely on.
+  void Forget() { known_ = false; }
   std::string& out() { return out_; }
 
  private:
@@ -148,6 +174,23 @@ std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& 
     w.Assume(Clamp(g.row - v.top + 1, 1, rows), Clamp(g.column - v.left + 1, 1, columns));
   }
 
+  // The scrolled window moved up on the host by deleting its top row. The row that comes
+  // in at the bottom is blank, in the right colours only where erasing paints them; the
+  // bottom-right cell that is never written without deferred wrap would move up unseen.
+  const bool moved = !full && !avoid_corner && !caps.delete_row.empty() && shown->view == view &&
+                     ScrolledUp(*shown, wanted);
+  if (moved) {
+    hide();
+    w.MoveTo(1, 1);
+    w.Raw(caps.delete_row);
+    w.Forget();
+  }
+  static constexpr Cell kBlankCell{};
+  auto shown_cell = [&](int r, int c) -> const Cell& {
+    if (!moved) return HostCell(*shown, r, c);
+    return r < rows ? HostCell(*shown, r + 1, c) : kBlankCell;
+  };
+
   std::array<bool, SCREEN_COLUMNS + 2> changed{};
   for (int r = 1; r <= rows; ++r) {
     int last_changed = 0;
@@ -155,8 +198,10 @@ std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& 
       const Cell& cell = HostCell(wanted, r, c);
       if (full) {
         changed[c] = !blank || !IsBlank(cell, caps.utf8);
+      } else if (moved && r == rows && !erase_ok) {
+        changed[c] = true;
       } else {
-        changed[c] = !SameGlyph(HostCell(*shown, r, c), cell, caps.utf8);
+        changed[c] = !SameGlyph(shown_cell(r, c), cell, caps.utf8);
       }
       if (changed[c]) last_changed = c;
     }

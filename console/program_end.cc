@@ -9,7 +9,10 @@ namespace console {
 
 std::string NumberText(long long value) {
   // The leading blank is the sign's place, so a negative number starts with its minus.
-  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+  std::string text = value < 0 ? "" : " ";
+  text += std::to_string(value);
+  text += ' ';
+  return text;
 }
 
 void ShowErrorReport(Screen& screen, const RunTimeError& error) {

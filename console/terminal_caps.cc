@@ -85,6 +85,7 @@ TerminalCaps LoadTerminalCaps(const std::string& term, int fd) {
   caps.clear_all = Str("clear");
   caps.erase_below = Str("ed");
   caps.erase_line = Str("el");
+  caps.delete_row = Str("dl1");
   caps.hide_cursor = Str("civis");
   caps.show_cursor = Str("cnorm");
   caps.reset_attributes = Str("sgr0");

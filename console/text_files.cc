@@ -115,10 +115,16 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
 }
 
 std::string TextFiles::ReadItem(int number, Location location) {
+  std::string item;
+  ReadItem(number, item, location);
+  return item;
+}
+
+void TextFiles::ReadItem(int number, std::string& item, Location location) {
   OpenFile& file = Find(number, location);
   if (!file.input) throw RunTimeError(error::kBadFileMode, location);
   try {
-    return file.reader->ReadItem(location);
+    file.reader->ReadItem(item, location);
   } catch (const std::bad_alloc&) {
     throw RunTimeError(error::kOutOfStringSpace, location);
   }

@@ -29,9 +29,9 @@ void ShowMessage(console::Screen& screen, std::initializer_list<std::string_view
 bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files) {
   screen.ClearScreen();
   files.CloseAll();
-  Entry current;
-  PhonemeSlots slots;
-  slots.Reset();
+  CurrentEntry current;
+  PhoneticComparison comparison;
+  comparison.Reset();
 
   ShowMessage(screen, {text::kTitle});
   screen.EndLine();
@@ -48,7 +48,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
     screen.EndLine();
     files.CloseFile(kDictionaryFile, at::kNotFoundClose);
   }
-  const Entry target = current;
+  const Entry target = current.ToEntry();
 
   screen.EndLine();
   ShowMessage(screen, {text::kSaveQuestion});
@@ -61,13 +61,13 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
     result_name = OpenResultFile(files, console::ReadLine(screen, keyboard));
   }
 
-  slots.PrepareTarget(target.phonetic);
+  comparison.PrepareTarget(target.phonetic);
   screen.ClearScreen();
   ShowMessage(screen, {text::kSearchHeading, typed});
   screen.EndLine();
 
   MatchListing listing{screen, keyboard, files, target.written, saving};
-  SearchPass(files, current, slots, listing);
+  SearchPass(files, current, comparison, listing);
 
   files.CloseAll();
   screen.EndLine();

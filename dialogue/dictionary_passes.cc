@@ -10,11 +10,13 @@
 
 namespace dialogue {
 
-bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current) {
+bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
+  std::string item;  // reused: no new text per item
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    ParseItem(files.ReadItem(kDictionaryFile, at::kLookupRead), current);
-    if (current.written == word) {
+    files.ReadItem(kDictionaryFile, item, at::kLookupRead);
+    current.Take(item);
+    if (current.written() == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
       return true;
     }
@@ -22,12 +24,14 @@ bool LookupPass(console::TextFiles& files, std::string_view word, Entry& current
   return false;
 }
 
-void SearchPass(console::TextFiles& files, Entry& current, PhonemeSlots& slots,
-                MatchListing& listing) {
+void SearchPass(console::TextFiles& files, CurrentEntry& current,
+                const PhoneticComparison& comparison, MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
+  std::string item;
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    ParseItem(files.ReadItem(kDictionaryFile, at::kSearchRead), current);
-    if (slots.CompareEntry(current.phonetic)) listing.ReportMatch(current.written);
+    files.ReadItem(kDictionaryFile, item, at::kSearchRead);
+    current.Take(item);
+    if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }
 }
 

@@ -1,17 +1,32 @@
 #include "dialogue/entry_parser.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dialogue {
 
+std::optional<std::size_t> FindSeparator(std::string_view item) {
+  if (item.size() <= 2) return std::nullopt;
+  const std::string_view scanned =
+      item.substr(2, std::min<std::size_t>(item.size() - 2, SEPARATOR_SCAN_LIMIT));
+  const std::size_t slash = scanned.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  return slash + 2;
+}
+
 void ParseItem(std::string_view item, Entry& current) {
-  if (item.size() <= 2) return;
-  const std::string_view rest = item.substr(2);
-  const std::string_view scanned = rest.substr(0, std::min<size_t>(rest.size(), SEPARATOR_SCAN_LIMIT));
-  const size_t slash = scanned.find('/');
-  if (slash == std::string_view::npos) return;
-  current.phonetic.assign(rest.substr(0, slash));
-  current.written.assign(rest.substr(slash + 1));
+  const auto slash = FindSeparator(item);
+  if (!slash) return;
+  current.phonetic.assign(item.substr(2, *slash - 2));
+  current.written.assign(item.substr(*slash + 1));
+}
+
+void CurrentEntry::Take(std::string& item) {
+  const auto slash = FindSeparator(item);
+  if (!slash) return;
+  std::swap(text_, item);
+  slash_ = *slash;
+  held_ = true;
 }
 
 }  // namespace dialogue

@@ -3,6 +3,8 @@
 // after it. An item with no such "/" leaves the previous entry current.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,32 @@ struct Entry {
   friend bool operator==(const Entry&, const Entry&) = default;
 };
 
+// Index in item of the separating "/", if one stands at item positions 3 to 102.
+std::optional<std::size_t> FindSeparator(std::string_view item);
+
 // Updates current from item; current carries over when the item has no separator.
 void ParseItem(std::string_view item, Entry& current);
+
+// The current entry of the passes, kept without copying its forms: the last item that had
+// a separator is held whole and the forms are read off it. Two empty texts until then.
+class CurrentEntry {
+ public:
+  // Parses item. When it has a separator it becomes the current entry and item is left
+  // with the previous storage, to be overwritten by the next read.
+  void Take(std::string& item);
+
+  std::string_view phonetic() const {
+    return held_ ? std::string_view(text_).substr(2, slash_ - 2) : std::string_view();
+  }
+  std::string_view written() const {
+    return held_ ? std::string_view(text_).substr(slash_ + 1) : std::string_view();
+  }
+  Entry ToEntry() const { return {std::string(phonetic()), std::string(written())}; }
+
+ private:
+  std::string text_;
+  std::size_t slash_ = 0;
+  bool held_ = false;
+};
 
 }  // namespace dialogue

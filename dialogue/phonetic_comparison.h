@@ -1,37 +1,32 @@
 // Whether an entry's phonetic form lies within one phoneme of the target's, position by
-// position: the forms are laid side by side in slot arrays and the differing positions
-// counted; fewer than MATCH_LIMIT is a match.
+// position: the forms are laid side by side and the differing positions counted, a missing
+// phoneme at the end of the shorter form counting as a difference; fewer than MATCH_LIMIT
+// is a match.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
 namespace dialogue {
 
 inline constexpr int MATCH_LIMIT = 2;
-inline constexpr int kSlotCount = 51;  // positions 0..50; position 0 is never used
 
-class PhonemeSlots {
+// The decision for any lengths: differing positions among the first min(n, p), plus
+// |n - p|, below MATCH_LIMIT.
+bool WithinOnePhoneme(std::string_view target, std::string_view entry);
+
+// The comparison of a search: the target is prepared once, then every entry is compared
+// with it. Laying the forms in fixed slot arrays, with empty slots past each form, comes
+// to exactly WithinOnePhoneme, so the forms are compared directly, with no length limit.
+class PhoneticComparison {
  public:
-  // Empties both slot arrays, as at the start of every search.
-  void Reset();
-  // Fills the target slots from the target's phonetic form.
-  void PrepareTarget(std::string_view phonetic);
-  // Fills the entry slots from the entry's phonetic form and decides the match.
-  bool CompareEntry(std::string_view phonetic);
+  // Forgets the target, as at the start of every search.
+  void Reset() { target_.clear(); }
+  void PrepareTarget(std::string_view phonetic) { target_.assign(phonetic); }
+  bool CompareEntry(std::string_view phonetic) const { return WithinOnePhoneme(target_, phonetic); }
 
  private:
-  // A slot holds one character or nothing; kEmpty stands for the empty text.
-  static constexpr int kEmpty = -1;
-  std::array<int, kSlotCount> target_{};
-  std::array<int, kSlotCount> entry_{};
-  std::string target_form_;  // whole form, for positions past the slots
-  int n_ = 0;
+  std::string target_;
 };
-
-// The decision the slots come to, for any lengths: differing positions among the first
-// min(n, p), plus |n - p|, below MATCH_LIMIT.
-bool WithinOnePhoneme(std::string_view target, std::string_view entry);
 
 }  // namespace dialogue

@@ -113,6 +113,17 @@ TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);  // the end is met again
 }
 
+TEST_P(ItemRulesTest, ReadingIntoOneBufferGivesTheSameItems) {
+  FakeSource source(GetParam().input);
+  ItemReader reader(source);
+  reader.Start(kHere);
+  std::string item(300, '#');  // what a longer item before left in the buffer
+  for (const std::string& expected : GetParam().items) {
+    reader.ReadItem(item, kHere);
+    EXPECT_EQ(item, expected);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, ItemRulesTest, testing::ValuesIn(kItemCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

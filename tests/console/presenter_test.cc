@@ -233,6 +233,34 @@ TEST(Presenter, UpdateSendsOnlyWhatChanged) {
   EXPECT_EQ(Render(&shown, moved, caps), caps.CursorTo(3, 33));
 }
 
+TEST(Presenter, ScrolledWindowIsMovedUpNotRedrawn) {
+  auto listing = [](int first) {
+    std::vector<std::string> rows;
+    for (int r = first; r < first + WINDOW_ROWS; ++r)
+      rows.push_back("mer / word" + std::to_string(r));
+    Grid g = TextGrid(rows);
+    g.row = WINDOW_ROWS;
+    return g;
+  };
+  // With and without background erase; a terminal without dl1 draws the rows again.
+  for (const char* term : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
+    SCOPED_TRACE(term);
+    TerminalCaps caps = Caps(term);
+    EmulatedScreen host;
+    Frame shown{listing(1), Viewport{}};
+    host.Feed(Render(nullptr, shown, caps));
+    Frame wanted{listing(2), Viewport{}};
+    const std::string bytes = Render(&shown, wanted, caps);
+    host.Feed(bytes);
+    ASSERT_TRUE(Shows(host, wanted, caps));
+    // The new row (redrawn whole where erasing paints the wrong colours) and a few moves;
+    // drawing the window again would take over 300 bytes.
+    if (!caps.delete_row.empty()) {
+      EXPECT_LE(bytes.size(), caps.background_erase ? 48u : 128u);
+    }
+  }
+}
+
 TEST(Presenter, VisibleCursorIsHiddenWhileDrawing) {
   TerminalCaps caps = Caps("xterm-256color");
   Frame shown{TextGrid({"? "}), Viewport{}};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace dialogue {
 namespace {
@@ -45,6 +46,20 @@ TEST(ParseItemTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
   ParseItem("AJdE/des", current);
   ParseItem("fg", current);  // e.g. the tail of a line split at a comma
   EXPECT_EQ(current, (Entry{"dE", "des"}));
+}
+
+TEST(CurrentEntryTest, FollowsTheSameRulesAsParseItemWithoutCopying) {
+  const std::vector<std::string> items = {"xy", "AJdE/des", "fg", "NMabc/de/f", "", "x /b", "xxabc"};
+  CurrentEntry current;
+  Entry expected;
+  for (const std::string& original : items) {
+    std::string item = original;  // the reader's buffer, handed over to the entry
+    current.Take(item);
+    ParseItem(original, expected);
+    EXPECT_EQ(current.ToEntry(), expected) << "after " << original;
+    item.assign("scribbled over by the next read");
+    EXPECT_EQ(current.ToEntry(), expected) << "after " << original;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The within-one-phoneme decision, through the slot arrays and for forms past their size.
+// The within-one-phoneme decision, for forms of any length, within a search and across searches.
 #include "dialogue/phonetic_comparison.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +16,12 @@ struct CompareCase {
 
 class CompareEntryTest : public testing::TestWithParam<CompareCase> {};
 
-TEST_P(CompareEntryTest, SlotsAndRuleAgree) {
+TEST_P(CompareEntryTest, DecidesByPosition) {
   const auto& c = GetParam();
-  PhonemeSlots slots;
-  slots.Reset();
-  slots.PrepareTarget(c.target);
-  EXPECT_EQ(slots.CompareEntry(c.entry), c.match) << c.target << " vs " << c.entry;
+  PhoneticComparison comparison;
+  comparison.Reset();
+  comparison.PrepareTarget(c.target);
+  EXPECT_EQ(comparison.CompareEntry(c.entry), c.match) << c.target << " vs " << c.entry;
   EXPECT_EQ(WithinOnePhoneme(c.target, c.entry), c.match) << c.target << " vs " << c.entry;
 }
 
@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"a", "", true}, CompareCase{"ab", "", false},
         // Case counts.
         CompareCase{"abcd", "ABcd", false}, CompareCase{"abcd", "Abcd", true},
-        // Forms at and past the slot capacity.
+        // Forms longer than fifty phonemes are compared by the same rule.
         CompareCase{k50, k50, true}, CompareCase{k50, k50.substr(0, 48), false},
         CompareCase{k60, k60, true}, CompareCase{k60, k60 + "b", true},
         CompareCase{k60, k60.substr(0, 59) + "b", true},
@@ -50,25 +50,25 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{std::string(49, 'a'), std::string(49, 'a'), true},
         CompareCase{std::string(49, 'a'), std::string(49, 'a') + "b", true}));
 
-TEST(PhonemeSlotsTest, LeftoversOfLongerEntriesNeverMakeAShortOneMatch) {
-  PhonemeSlots slots;
-  slots.Reset();
-  slots.PrepareTarget("abcdef");
-  EXPECT_FALSE(slots.CompareEntry("abcdxx"));
-  // Slots 5 and 6 were just "x"; an entry two shorter than the target still fails.
-  EXPECT_FALSE(slots.CompareEntry("abcd"));
-  EXPECT_TRUE(slots.CompareEntry("abcde"));
+TEST(PhoneticComparisonTest, LongerEntriesBeforeNeverMakeAShortOneMatch) {
+  PhoneticComparison comparison;
+  comparison.Reset();
+  comparison.PrepareTarget("abcdef");
+  EXPECT_FALSE(comparison.CompareEntry("abcdxx"));
+  // An entry two phonemes shorter than the target fails, whatever came before it.
+  EXPECT_FALSE(comparison.CompareEntry("abcd"));
+  EXPECT_TRUE(comparison.CompareEntry("abcde"));
 }
 
-TEST(PhonemeSlotsTest, ResetEmptiesTheTargetOfAPreviousSearch) {
-  PhonemeSlots slots;
-  slots.Reset();
-  slots.PrepareTarget("abcdef");
-  slots.Reset();
-  slots.PrepareTarget("ab");
-  // Slots 3..6 of the old target must be empty again, or abcd would count no difference.
-  EXPECT_FALSE(slots.CompareEntry("abcd"));
-  EXPECT_TRUE(slots.CompareEntry("abc"));
+TEST(PhoneticComparisonTest, ANewTargetLeavesNothingOfThePreviousOne) {
+  PhoneticComparison comparison;
+  comparison.Reset();
+  comparison.PrepareTarget("abcdef");
+  comparison.Reset();
+  comparison.PrepareTarget("ab");
+  // Nothing of abcdef may remain past the new target, or abcd would count no difference.
+  EXPECT_FALSE(comparison.CompareEntry("abcd"));
+  EXPECT_TRUE(comparison.CompareEntry("abc"));
 }
 
 }  // namespace

@@ -6,20 +6,13 @@
 
 #include <string>
 
+#include "tests/e2e/expected_texts.h"
 #include "tests/e2e/fixture_folder.h"
 #include "tests/e2e/pty_session.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kEntryCount = 70646;
-const std::string kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
-const std::string kPurpose =
-    "This program will find words which differ from a given word by 1 phonem.";
-const std::string kWordPrompt = "Type in the word you want to morph";  // its trailing blank
-const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-const std::string kFinished = "The search is finished, type 'c' to continue";
-const std::string kChoice = "(O)ther search  /  (Q)uit this program";
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();

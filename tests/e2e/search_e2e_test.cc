@@ -6,19 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/expected_texts.h"
 #include "tests/e2e/fixture_folder.h"
 #include "tests/e2e/pty_session.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kEntryCount = 70646;
-const std::string kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
-const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-const std::string kFileNamePrompt = "Name of the file (8 letters maximum)";
-const std::string kFinished = "The search is finished, type 'c' to continue";
-const std::string kChoice = "(O)ther search  /  (Q)uit this program";
-const std::string kPause = "                            Press any key to display more words";
 
 std::string Name(int i) { return (i < 10 ? "w0" : "w") + std::to_string(i); }
 

@@ -9,19 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/expected_texts.h"
 #include "tests/e2e/fixture_folder.h"
 #include "tests/e2e/pty_session.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kEntryCount = 70646;
 constexpr int kMatches = 30;  // two full pages and a part, so the listing scrolls
 const std::string kHeading = "Looking for words which sound like beau";
-const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-const std::string kPause = "                            Press any key to display more words";
-const std::string kFinished = "The search is finished, type 'c' to continue";
-const std::string kChoice = "(O)ther search  /  (Q)uit this program";
 
 struct TerminalType {
   std::string term;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "tests/e2e/expected_texts.h"
 #include "tests/e2e/fixture_folder.h"
 #include "tests/e2e/pty_session.h"
 
@@ -28,11 +29,11 @@ namespace {
 using e2e::FixtureFolder;
 using e2e::PtySession;
 using e2e::SessionOptions;
+using e2e::kChoice;
+using e2e::kFinished;
+using e2e::kPause;
+using e2e::kSaveQuestion;
 
-const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-const std::string kPause = "                            Press any key to display more words";
-const std::string kFinished = "The search is finished, type 'c' to continue";
-const std::string kChoice = "(O)ther search  /  (Q)uit this program";
 constexpr int kPageLines = 11;
 
 std::string ReadFile(const std::string& path) {

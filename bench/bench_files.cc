@@ -1,0 +1,129 @@
+// Making and removing the benchmark folder, the stand-in dictionary and the bare reads.
+#include "bench/bench_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "console/text_files.h"
+#include "dialogue/entry_parser.h"
+#include "dialogue/phonetic_comparison.h"
+
+namespace bench {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWhole(const std::string& path, std::string_view text, int times) {
+  std::ofstream out(path, std::ios::binary);
+  for (int i = 0; i < times; ++i) out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+}  // namespace
+
+std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/dico.txt"; }
+
+std::string StandInDictionary() {
+  // Phonetic forms of 1 to 14 phonemes (5 to 7 mostly) and written forms a little longer,
+  // as in the shipped file: about 20 bytes a line.
+  static constexpr std::string_view kPhonemes = "aeiouyEO2951@3RlmnpbtdkgfvszSZjwHN";
+  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+  std::mt19937 random(20060501);
+  std::binomial_distribution<int> length(12, 0.5);
+  std::string text;
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+    if (i == dialogue::ENTRY_COUNT / 2) {
+      text += "NMmER/";
+      text += kSearchWord;
+      text += "\r\n";
+      continue;
+    }
+    const int phonemes = std::max(1, length(random));
+    text += "NM";
+    for (int k = 0; k < phonemes; ++k) text += kPhonemes[random() % kPhonemes.size()];
+    text += '/';
+    for (int k = 0; k < phonemes + 2; ++k) text += kLetters[random() % kLetters.size()];
+    text += "\r\n";
+  }
+  return text;
+}
+
+BenchFolder::BenchFolder(const std::string& source) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "voxibar-bench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  std::string text;
+  if (!source.empty() && std::filesystem::exists(source)) {
+    text = ReadWhole(source);
+  } else {
+    text = StandInDictionary();
+    stand_in_ = true;
+  }
+  bytes_ = static_cast<std::int64_t>(text.size());
+  for (char c : text) lines_ += c == '\n';
+  for (int scale : kScales) {
+    std::filesystem::create_directory(FolderOf(scale));
+    WriteWhole(DictionaryOf(scale), text, scale);
+  }
+}
+
+BenchFolder::~BenchFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::int64_t ReadBare(const std::string& path, int block) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  std::vector<char> buffer(static_cast<std::size_t>(block));
+  std::int64_t total = 0;
+  for (;;) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got <= 0) break;
+    total += got;
+  }
+  close(fd);
+  return total;
+}
+
+std::vector<std::string> MatchesOf(const std::string& folder, std::string_view word) {
+  console::TextFiles files(nullptr);
+  const std::string dictionary = folder + "/dico.txt";
+  dialogue::Entry current;
+  files.OpenInput(1, dictionary, 0);
+  dialogue::Entry target;
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+    dialogue::ParseItem(files.ReadItem(1, 0), current);
+    if (current.written == word) {
+      target = current;
+      break;
+    }
+  }
+  files.CloseAll();
+  if (target.written != word) throw std::runtime_error("search word not in the dictionary");
+
+  dialogue::PhoneticComparison slots;
+  slots.Reset();
+  slots.PrepareTarget(target.phonetic);
+  current = {};
+  std::vector<std::string> matches;
+  files.OpenInput(1, dictionary, 0);
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+    dialogue::ParseItem(files.ReadItem(1, 0), current);
+    if (slots.CompareEntry(current.phonetic)) matches.push_back(current.written);
+  }
+  files.CloseAll();
+  return matches;
+}
+
+}  // namespace bench

@@ -1,0 +1,58 @@
+// The files the benchmarks run on: the shipped dictionary (or, where it is missing, a
+// stand-in of the same size made here and never kept), copies of it repeated 4 and 16
+// times to see how cost grows, and the bare block reads the passes are measured against.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bench {
+
+// A word of the shipped dictionary with over a hundred matches (eleven pauses), so that the
+// search figures include listing and pausing, not just reading.
+inline constexpr std::string_view kSearchWord = "mer";
+
+// A temporary folder holding x1/dico.txt, x4/dico.txt and x16/dico.txt; removed with its
+// contents when destroyed.
+class BenchFolder {
+ public:
+  static constexpr int kScales[] = {1, 4, 16};
+
+  // source: the dictionary to use; empty or missing means a generated stand-in.
+  explicit BenchFolder(const std::string& source);
+  ~BenchFolder();
+  BenchFolder(const BenchFolder&) = delete;
+  BenchFolder& operator=(const BenchFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // The folder holding the dictionary repeated scale times (scale is one of kScales).
+  std::string FolderOf(int scale) const { return path_ + "/x" + std::to_string(scale); }
+  std::string DictionaryOf(int scale) const { return FolderOf(scale) + "/dico.txt"; }
+  std::int64_t BytesOf(int scale) const { return bytes_ * scale; }
+  std::int64_t LinesOf(int scale) const { return lines_ * scale; }
+  bool stand_in() const { return stand_in_; }
+
+ private:
+  std::string path_;
+  std::int64_t bytes_ = 0;
+  std::int64_t lines_ = 0;
+  bool stand_in_ = false;
+};
+
+// The shipped dictionary's path in the source tree.
+std::string ShippedDictionary();
+
+// 70646 well-formed CR LF lines shaped like the shipped ones, kSearchWord among them.
+std::string StandInDictionary();
+
+// Reads the whole file with read() calls of block bytes and does nothing with them;
+// returns the byte count.
+std::int64_t ReadBare(const std::string& path, int block);
+
+// The written forms the search pass lists for word, in order, found by the program's own
+// parser and comparison (in-process, through the file layer).
+std::vector<std::string> MatchesOf(const std::string& folder, std::string_view word);
+
+}  // namespace bench

@@ -1,0 +1,172 @@
+// The dictionary passes in-process, against the bare cost of reading the same file:
+// read() calls of READ_BLOCK bytes (the floor the block rule sets) and of 64 KiB (what
+// the rule costs). The search pass reports into the screen model with no terminal behind
+// it; its pauses get a key at once. The same steps over dictionaries 4 and 16 times the
+// size show whether the cost per byte stays flat.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bench/bench_files.h"
+#include "console/key_decoder.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/text_files.h"
+#include "dialogue/dictionary_passes.h"
+#include "dialogue/entry_parser.h"
+#include "dialogue/match_listing.h"
+#include "dialogue/phonetic_comparison.h"
+
+namespace bench {
+namespace {
+
+constexpr int kLargeBlock = 64 * 1024;
+
+// A key is always waiting, so every pause ends at once.
+class KeyAlwaysWaiting : public console::KeyInput {
+ public:
+  void Read(std::string& out, int) override { out += 'x'; }
+  long long NowMs() override { return 0; }
+};
+
+// What one search needs besides the file: the screen model, keys, the file layer.
+struct Dialogue {
+  console::Screen screen;
+  KeyAlwaysWaiting keys;
+  console::Keyboard keyboard{keys, console::KeyDecoder()};
+  console::TextFiles files{&screen};
+};
+
+dialogue::Entry FindTarget(std::string_view word) {
+  Dialogue d;
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupPass(d.files, word, current)) {
+    throw std::runtime_error("word not in the dictionary: " + std::string(word));
+  }
+  return current.ToEntry();
+}
+
+// The written form of the file's last entry, as the parser sees it.
+std::string LastWrittenForm(const std::string& dictionary) {
+  console::TextFiles files(nullptr);
+  files.OpenInput(1, dictionary, 0);
+  dialogue::Entry current;
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i)
+    dialogue::ParseItem(files.ReadItem(1, 0), current);
+  return current.written;
+}
+
+void SetBytes(benchmark::State& state, std::int64_t bytes) {
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void RegisterAll(const BenchFolder& folder) {
+  const std::int64_t bytes = folder.BytesOf(1);
+
+  for (int scale : BenchFolder::kScales) {
+    const std::string path = folder.DictionaryOf(scale);
+    const std::string x = "/x" + std::to_string(scale);
+    const std::int64_t size = folder.BytesOf(scale);
+    const std::int64_t lines = folder.LinesOf(scale);
+    benchmark::RegisterBenchmark(("floor_128" + x).c_str(), [=](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK));
+      SetBytes(state, size);
+    });
+    benchmark::RegisterBenchmark(("read_64k" + x).c_str(), [=](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, kLargeBlock));
+      SetBytes(state, size);
+    });
+    // The item reader alone, over every line of the file.
+    benchmark::RegisterBenchmark(("read_items" + x).c_str(), [=](benchmark::State& state) {
+      console::TextFiles files(nullptr);
+      std::string item;
+      for (auto _ : state) {
+        files.OpenInput(1, path, 0);
+        for (std::int64_t i = 0; i < lines; ++i) {
+          files.ReadItem(1, item, 0);
+          benchmark::DoNotOptimize(item.data());
+        }
+        files.CloseFile(1, 0);
+      }
+      SetBytes(state, size);
+    });
+    // The search pass's per-entry step (read, parse, compare, report) over every line.
+    benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
+      const dialogue::Entry target = FindTarget(kSearchWord);
+      Dialogue d;
+      dialogue::PhoneticComparison slots;
+      for (auto _ : state) {
+        slots.Reset();
+        slots.PrepareTarget(target.phonetic);
+        dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+        dialogue::CurrentEntry current;
+        std::string item;
+        d.files.OpenInput(1, path, 0);
+        for (std::int64_t i = 0; i < lines; ++i) {
+          d.files.ReadItem(1, item, 0);
+          current.Take(item);
+          if (slots.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
+        }
+        d.files.CloseAll();
+      }
+      SetBytes(state, size);
+    });
+  }
+
+  benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
+    const dialogue::Entry target = FindTarget(kSearchWord);
+    Dialogue d;
+    dialogue::PhoneticComparison slots;
+    for (auto _ : state) {
+      slots.Reset();
+      slots.PrepareTarget(target.phonetic);
+      d.screen.ClearScreen();
+      dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+      dialogue::CurrentEntry current;
+      dialogue::SearchPass(d.files, current, slots, listing);
+      d.files.CloseAll();
+    }
+    SetBytes(state, bytes);
+  });
+
+  // The lookup that starts a search for the search word: part of the terminal figure.
+  benchmark::RegisterBenchmark("lookup_search_word", [=](benchmark::State& state) {
+    Dialogue d;
+    for (auto _ : state) {
+      dialogue::CurrentEntry current;
+      if (!dialogue::LookupPass(d.files, kSearchWord, current)) state.SkipWithError("not found");
+      d.files.CloseAll();
+    }
+  });
+
+  const std::string last = LastWrittenForm(folder.DictionaryOf(1));
+  benchmark::AddCustomContext("lookup_word", last);
+  benchmark::RegisterBenchmark("lookup_pass", [=](benchmark::State& state) {
+    Dialogue d;
+    for (auto _ : state) {
+      dialogue::CurrentEntry current;
+      if (!dialogue::LookupPass(d.files, last, current)) state.SkipWithError("not found");
+      d.files.CloseAll();
+    }
+    SetBytes(state, bytes);
+  });
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const bench::BenchFolder folder(bench::ShippedDictionary());
+  benchmark::AddCustomContext("dictionary", folder.stand_in() ? "stand-in" : "shipped");
+  benchmark::AddCustomContext("dictionary_bytes", std::to_string(folder.BytesOf(1)));
+  benchmark::AddCustomContext("search_word", std::string(bench::kSearchWord));
+  // The passes open "dico.txt" in the current folder.
+  if (chdir(folder.FolderOf(1).c_str()) != 0) return 1;
+  bench::RegisterAll(folder);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,259 @@
+// Times the real program on a pseudo-terminal, its output read back through the terminal
+// emulator of the end-to-end harness: a whole search from Enter at the word prompt to the
+// finished message (keys for every pause typed ahead) with the bytes it sent, key echo
+// latency, processor time while a pause waits, peak resident memory and start-up time.
+// Prints one JSON object with every sample and its median.
+//
+//   terminal_figures [--searches=N] [--keys=N] [--pauses=N] [--starts=N] [--program=PATH]
+//
+// --program times another build of the program (to compare two builds side by side).
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_files.h"
+#include "dialogue/match_listing.h"
+#include "dialogue/screen_texts.h"
+#include "tests/e2e/pty_session.h"
+
+namespace bench {
+namespace {
+
+using dialogue::text::kChoice;
+using dialogue::text::kFinished;
+using dialogue::text::kPauseLine;
+using dialogue::text::kSaveQuestion;
+using dialogue::text::kSearchHeading;
+using dialogue::text::kTitle;
+
+const std::string kEnterNoSave = "\rn";  // Enter at the word prompt, n to the save question
+
+double NowMs() {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void Require(const testing::AssertionResult& result, const char* step) {
+  if (result) return;
+  std::fprintf(stderr, "terminal_figures: %s: %s\n", step, result.message());
+  std::exit(1);
+}
+
+// The row just above the cursor reads text and the cursor is at column 1: a message shown
+// and its line ended. Cheap enough to test after every chunk of output.
+testing::AssertionResult ShownAboveCursor(e2e::PtySession& s, std::string_view text,
+                                          int rows_above = 1) {
+  return s.WaitFor(
+      [&] {
+        const auto [row, column] = s.Cursor();
+        return column == 1 && row > rows_above && s.Row(row - rows_above) == text;
+      },
+      std::string(text));
+}
+
+testing::AssertionResult AtWordPrompt(e2e::PtySession& s) {
+  return s.WaitFor(
+      [&] {
+        return s.Cursor() == std::pair{6, 3} && s.CursorVisible() && s.Row(6) == "?";
+      },
+      "the word prompt");
+}
+
+// Types word at the word prompt and waits for its echo.
+void TypeWord(e2e::PtySession& s, std::string_view word) {
+  s.Send(word);
+  const int column = 3 + static_cast<int>(word.size());
+  Require(s.WaitFor(
+              [&] {
+                return s.Cursor() == std::pair{6, column} && s.CursorVisible();
+              },
+              "the typed word"),
+          "typing the word");
+}
+
+// Processor time the process has used, in ms (the scheduler's count, in ns).
+double ProcessorMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  long long ns = 0;
+  in >> ns;
+  return static_cast<double>(ns) / 1e6;
+}
+
+// The process's peak resident memory so far, in KiB.
+long long PeakResidentKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6);
+  }
+  return -1;
+}
+
+class Json {
+ public:
+  void Number(const std::string& name, double value) {
+    std::ostringstream s;
+    s << value;
+    fields_.emplace_back(name, s.str());
+  }
+  void Samples(const std::string& name, const std::vector<double>& values) {
+    std::ostringstream s;
+    s << "{\"median\": " << Median(values) << ", \"samples\": [";
+    for (std::size_t i = 0; i < values.size(); ++i) s << (i ? ", " : "") << values[i];
+    s << "]}";
+    fields_.emplace_back(name, s.str());
+  }
+  void Print() const {
+    std::printf("{\n");
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      std::printf("  \"%s\": %s%s\n", fields_[i].first.c_str(), fields_[i].second.c_str(),
+                  i + 1 < fields_.size() ? "," : "");
+    }
+    std::printf("}\n");
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+int Run(const std::map<std::string, int>& counts, const std::string& program) {
+  const BenchFolder folder(ShippedDictionary());
+  const std::string word(kSearchWord);
+  const std::vector<std::string> matches = MatchesOf(folder.FolderOf(1), word);
+  const int lines = static_cast<int>(matches.size());
+  const int pauses = lines / (dialogue::PAGE_LIMIT + 1);
+
+  // What the search shows, character by character: the save question, the heading, each
+  // match line, each pause line, the finished message.
+  long long visible = static_cast<long long>(kSaveQuestion.size() + kSearchHeading.size() +
+                                             word.size() + kFinished.size());
+  long long line_visible = 0;
+  for (const std::string& m : matches) line_visible += word.size() + 3 + m.size();
+  visible += line_visible + pauses * static_cast<long long>(kPauseLine.size());
+
+  e2e::SessionOptions options;
+  options.cwd = folder.FolderOf(1);
+  if (!program.empty()) options.program = program;
+
+  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb;
+  for (int i = 0; i < counts.at("searches"); ++i) {
+    e2e::PtySession s(options);
+    Require(AtWordPrompt(s), "start");
+    TypeWord(s, word);
+    const long long bytes_before = s.BytesReceived();
+    const double cpu_before = ProcessorMs(s.pid());
+    const double start = NowMs();
+    // Enter, no saving, a key for every pause.
+    s.Send(kEnterNoSave + std::string(pauses, 'x'));
+    Require(ShownAboveCursor(s, kFinished), "the search");
+    search_ms.push_back(NowMs() - start);
+    search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);
+    search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
+    s.Send("c");
+    Require(ShownAboveCursor(s, kChoice), "the choice prompt");
+    peak_kb.push_back(static_cast<double>(PeakResidentKb(s.pid())));
+    s.Send("q");
+    Require(testing::AssertionResult(s.WaitExit().ended), "quitting");
+  }
+
+  std::vector<double> echo_ms;
+  {
+    e2e::PtySession s(options);
+    Require(AtWordPrompt(s), "start");
+    for (int i = 0; i < counts.at("keys"); ++i) {
+      const double start = NowMs();
+      s.Send("a");
+      Require(s.WaitFor(
+                  [&] {
+                    return s.Cursor() == std::pair{6, 4} && s.CursorVisible();
+                  },
+                  "the echo"),
+              "echo");
+      echo_ms.push_back(NowMs() - start);
+      s.Send("\b");
+      Require(AtWordPrompt(s), "erasing");
+    }
+  }
+
+  std::vector<double> pause_cpu;
+  for (int i = 0; i < counts.at("pauses"); ++i) {
+    e2e::PtySession s(options);
+    Require(AtWordPrompt(s), "start");
+    TypeWord(s, word);
+    s.Send(kEnterNoSave);
+    // The pause line, then its empty row, then the cursor.
+    Require(ShownAboveCursor(s, kPauseLine, 2), "the first pause");
+    Require(s.Settle(100), "quiet pause");
+    const double cpu = ProcessorMs(s.pid());
+    const double wall = NowMs();
+    s.Pump(2000);
+    pause_cpu.push_back((ProcessorMs(s.pid()) - cpu) / (NowMs() - wall));
+  }
+
+  std::vector<double> start_ms;
+  for (int i = 0; i < counts.at("starts"); ++i) {
+    const double start = NowMs();
+    e2e::PtySession s(options);
+    Require(s.WaitFor([&] { return s.Row(1) == kTitle; }, "the title"), "start");
+    start_ms.push_back(NowMs() - start);
+  }
+
+  Json json;
+  json.Number("dictionary_bytes", static_cast<double>(folder.BytesOf(1)));
+  json.Number("stand_in", folder.stand_in() ? 1 : 0);
+  json.Number("match_lines", lines);
+  json.Number("pauses", pauses);
+  json.Number("visible_chars", static_cast<double>(visible));
+  json.Number("match_line_visible_chars", static_cast<double>(line_visible));
+  json.Samples("search_ms", search_ms);
+  json.Samples("search_cpu_ms", search_cpu_ms);
+  json.Samples("search_bytes", search_bytes);
+  json.Samples("peak_rss_kb", peak_kb);
+  json.Samples("echo_ms", echo_ms);
+  json.Samples("pause_cpu_fraction", pause_cpu);
+  json.Samples("start_ms", start_ms);
+  json.Print();
+  return 0;
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  std::map<std::string, int> counts = {
+      {"searches", 7}, {"keys", 200}, {"pauses", 3}, {"starts", 20}};
+  std::string program;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--program=", 0) == 0) {
+      program = arg.substr(10);
+      continue;
+    }
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq).substr(arg.rfind('-', eq) + 1);
+    if (arg.rfind("--", 0) != 0 || eq == std::string::npos || !counts.count(name)) {
+      std::fprintf(stderr,
+                   "usage: %s [--searches=N] [--keys=N] [--pauses=N] [--starts=N] "
+                   "[--program=PATH]\n",
+                   argv[0]);
+      return 2;
+    }
+    counts[name] = std::atoi(arg.c_str() + eq + 1);
+  }
+  return bench::Run(counts, program);
+}

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Prints the performance table from one run of the benchmarks.
+
+Reads the JSON of bench/passes_bench (Google Benchmark, with median aggregates) and of
+bench/terminal_figures, and prints Markdown: the machine, the figures against their goals,
+and how the cost grows with the size of the dictionary.
+"""
+import argparse
+import json
+import os
+import platform
+
+# Room the goal for bytes per match line leaves besides 1.5 times its characters: about
+# three cursor addressings of a 25x80 screen.
+BYTES_CONSTANT = 24
+
+
+def medians(passes):
+    """Median real time (ms) and bytes per second of every benchmark, by name."""
+    out = {}
+    for b in passes["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+        out[b["run_name"]] = {"ms": b["real_time"] * scale, "bps": b.get("bytes_per_second", 0)}
+    return out
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def verdict(ok):
+    return "met" if ok else "**missed**"
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("passes")
+    parser.add_argument("terminal")
+    parser.add_argument("--load", default="", help="load averages before and after the run")
+    args = parser.parse_args()
+    with open(args.passes) as f:
+        passes = json.load(f)
+    with open(args.terminal) as f:
+        term = json.load(f)
+    m = medians(passes)
+    ctx = passes["context"]
+
+    floor = m["floor_128/x1"]["ms"]
+    big = m["read_64k/x1"]["ms"]
+    search = m["search_pass"]["ms"]
+    lookup = m["lookup_pass"]["ms"]
+    lookup_word = m["lookup_search_word"]["ms"]
+    pty = term["search_ms"]["median"]
+    pty_cpu = term["search_cpu_ms"]["median"]
+    lines = term["match_lines"]
+    bytes_per_line = term["search_bytes"]["median"] / lines
+    visible_per_line = term["visible_chars"] / lines
+    constant = bytes_per_line - 1.5 * visible_per_line
+    echo = term["echo_ms"]["median"]
+    echo_p90 = sorted(term["echo_ms"]["samples"])[int(0.9 * (len(term["echo_ms"]["samples"]) - 1))]
+    cpu = term["pause_cpu_fraction"]["median"] * 100
+    rss = term["peak_rss_kb"]["median"] / 1024
+    start = term["start_ms"]["median"]
+
+    dictionary = ctx.get("dictionary", "?")
+    size = int(ctx.get("dictionary_bytes", term["dictionary_bytes"]))
+    print(f"Machine: {os.cpu_count()} cores ({cpu_model()}), {platform.system()} "
+          f"{platform.release()}; load average (1, 5, 15 min) {args.load or ctx.get('load_avg')}.")
+    print(f"Dictionary: {dictionary} dico.txt, {size} bytes, 70646 entries; search word "
+          f"\"{ctx.get('search_word')}\" ({lines} match lines, {term['pauses']} pauses); "
+          f"lookup word \"{ctx.get('lookup_word')}\" (the last entry).")
+    print(f"Medians: in-process figures over {passes['benchmarks'][0].get('repetitions', '?')} "
+          f"interleaved repetitions; terminal figures over {len(term['search_ms']['samples'])} "
+          f"searches, {len(term['echo_ms']['samples'])} keys, "
+          f"{len(term['pause_cpu_fraction']['samples'])} pauses, "
+          f"{len(term['start_ms']['samples'])} starts.")
+    print()
+    print("| figure | measured | against | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    print(f"| search pass (read, parse, compare, report into the screen model) | {search:.2f} ms "
+          f"| 128-byte read() floor {floor:.2f} ms | {search / floor:.2f} x | at most 1.5 x "
+          f"| {verdict(search / floor <= 1.5)} |")
+    print(f"| the same pass | {search:.2f} ms | 64 KiB read() {big:.3f} ms | {search / big:.0f} x "
+          f"| reported | |")
+    print(f"| lookup pass, last entry | {lookup:.2f} ms | 128-byte read() floor {floor:.2f} ms "
+          f"| {lookup / floor:.2f} x | at most 1.3 x | {verdict(lookup / floor <= 1.3)} |")
+    print(f"| whole search in a pseudo-terminal, Enter to finished message | {pty:.1f} ms "
+          f"(program's processor time {pty_cpu:.1f} ms), {pty / lines * 1000:.0f} us per match "
+          f"line | search pass {search:.2f} ms (and the lookup before it, {lookup_word:.2f} ms) "
+          f"| {pty / search:.2f} x ({pty / (search + lookup_word):.2f} x both passes) "
+          f"| reported | |")
+    print(f"| bytes to the terminal per match line | {bytes_per_line:.1f} B "
+          f"| {visible_per_line:.1f} visible characters | {bytes_per_line / visible_per_line:.2f} x"
+          f" (1.5 x + {constant:.1f} B) | 1.5 x + {BYTES_CONSTANT} B "
+          f"| {verdict(constant <= BYTES_CONSTANT)} |")
+    print(f"| key echo latency (key written to echo seen) | median {echo * 1000:.0f} us, "
+          f"90th percentile {echo_p90 * 1000:.0f} us | | | median under 1 ms | {verdict(echo < 1)} |")
+    print(f"| processor time while a pause waits 2 s | {cpu:.2f} % of one core | wall time "
+          f"| | under 1 % | {verdict(cpu < 1)} |")
+    print(f"| peak resident memory over a whole search | {rss:.1f} MiB | | | under 10 MB "
+          f"| {verdict(rss * 1.048576 < 10)} |")
+    print(f"| start to title screen | {start:.1f} ms | | | under 20 ms | {verdict(start < 20)} |")
+    print()
+    print("Cost against work (the passes read 70646 entries, so the larger files are read "
+          "whole by the same steps), in MB/s (10^6 bytes):")
+    print()
+    print("| dictionary | 128-byte read() | 64 KiB read() | item reader | per-entry step "
+          "(read, parse, compare, report) | step / floor |")
+    print("|---|---|---|---|---|---|")
+    first = None
+    for scale in (1, 4, 16):
+        x = f"/x{scale}"
+        row = [m[n + x]["bps"] / 1e6 for n in ("floor_128", "read_64k", "read_items", "search_step")]
+        first = first or row
+        print(f"| {scale} x ({size * scale / 1e6:.1f} MB) | {row[0]:.0f} | {row[1]:.0f} "
+              f"| {row[2]:.0f} | {row[3]:.0f} | {m['search_step' + x]['ms'] / m['floor_128' + x]['ms']:.2f} x |")
+        last = row
+    print(f"| 16 x / 1 x | {last[0] / first[0]:.2f} | {last[1] / first[1]:.2f} "
+          f"| {last[2] / first[2]:.2f} | {last[3] / first[3]:.2f} | |")
+
+
+if __name__ == "__main__":
+    main()
