@@ -19,19 +19,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/expected_texts.h"
 #include "tests/e2e/fixture_folder.h"
 #include "tests/e2e/pty_session.h"
 
 namespace e2e {
 
-inline constexpr int kEntryCount = 70646;
-inline const std::string kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
-inline const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-inline const std::string kFileNamePrompt = "Name of the file (8 letters maximum)";
 inline const std::string kHeading = "Looking for words which sound like beau";
-inline const std::string kFinished = "The search is finished, type 'c' to continue";
-inline const std::string kChoice = "(O)ther search  /  (Q)uit this program";
-inline const std::string kPause = "                            Press any key to display more words";
 
 // The terminal effects in a stream of output bytes, each as one text: "C 07" for a control,
 // "ESC (B", "CSI ?25h", "OSC 0;title", "DCS ...". Cursor addressing (CSI H) is one kind

@@ -1,8 +1,8 @@
 // The item reader on any file contents, fetched in whole blocks or in short pieces, with
 // or without a failing fetch: reading ends with error 62 (or the fetch's own error) after
 // at most one item per byte, no item exceeds ITEM_LIMIT, the items are pieces of the data
-// before the first 1Ah in file order, how the bytes were fetched changes nothing, and no
-// fetch follows the end of the data or a failed fetch.
+// before the first 1Ah in file order, how the bytes were fetched (and whether into a reused
+// text) changes nothing, and no fetch follows the end of the data or a failed fetch.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -53,14 +53,25 @@ struct Outcome {
   int error = 0;
 };
 
-Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_error = 0) {
+// Reads every item; reuse reads them into one text that is never emptied by the caller, as
+// the dictionary passes do.
+Outcome ReadAll(const std::string& data, int piece, bool reuse, int fail_at = 0,
+                int fail_error = 0) {
   FuzzSource source(data, piece, fail_at, fail_error);
   console::ItemReader reader(source);
   Outcome out;
+  std::string item = "stale bytes of an earlier item";
   try {
     reader.Start(1);
     // Every item consumes at least one byte, so more items than bytes means a loop.
-    for (std::size_t k = 0; k <= data.size(); ++k) out.items.push_back(reader.ReadItem(1));
+    for (std::size_t k = 0; k <= data.size(); ++k) {
+      if (reuse) {
+        reader.ReadItem(item, 1);
+        out.items.push_back(item);
+      } else {
+        out.items.push_back(reader.ReadItem(1));
+      }
+    }
     FUZZ_CHECK(false, "reading ends with an error within one item per byte");
   } catch (const console::RunTimeError& e) {
     out.error = e.number();
@@ -76,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fail_at = in.ConsumeIntegralInRange(0, 8);
   const std::string file = in.ConsumeRemainingBytesAsString();
 
-  const Outcome whole = ReadAll(file, console::READ_BLOCK);
+  const Outcome whole = ReadAll(file, console::READ_BLOCK, false);
   FUZZ_CHECK(whole.error == console::error::kInputPastEnd, "reading ends with error 62");
 
   const std::string readable = file.substr(0, file.find('\x1A'));
@@ -89,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     from = at + item.size();
   }
 
-  const Outcome pieces = ReadAll(file, piece);
+  const Outcome pieces = ReadAll(file, piece, true);
   FUZZ_CHECK(pieces.items == whole.items && pieces.error == whole.error,
-             "short fetches deliver the same items");
+             "short fetches, into a reused text, deliver the same items");
 
   if (fail_at > 0) {
-    const Outcome failed = ReadAll(file, piece, fail_at, console::error::kDiskMedia);
+    const Outcome failed = ReadAll(file, piece, true, fail_at, console::error::kDiskMedia);
     FUZZ_CHECK(
         failed.error == console::error::kDiskMedia || failed.error == console::error::kInputPastEnd,
         "a failed fetch raises its own error");

@@ -51,8 +51,8 @@ std::deque<Vocabulary> g_vocabularies;
 void Build(Vocabulary& v) {
   const TerminalCaps& caps = v.caps;
   for (const std::string* s :
-       {&caps.clear_all, &caps.erase_below, &caps.erase_line, &caps.hide_cursor, &caps.show_cursor,
-        &caps.reset_attributes, &caps.grey_on_black}) {
+       {&caps.clear_all, &caps.erase_below, &caps.erase_line, &caps.delete_row, &caps.hide_cursor,
+        &caps.show_cursor, &caps.reset_attributes, &caps.grey_on_black}) {
     v.AddString(*s);
   }
   for (const std::string& cup : caps.cursor_table) v.AddString(cup);
@@ -194,9 +194,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.Feed(repaint);
   CheckShows(host, shown, caps);
 
-  // The second grid: some cells changed, rows scrolled or blanked, the cursor moved.
+  // The second grid: the text window scrolled up by a row or more, as the screen scrolls
+  // it, then some cells changed; the cursor moved.
   Grid second = first;
-  const int edits = in.ConsumeIntegralInRange(0, 64);
+  for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
+    for (int r = 1; r < console::WINDOW_ROWS; ++r) {
+      for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) second.at(r, c) = second.at(r + 1, c);
+    }
+    for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) {
+      second.at(console::WINDOW_ROWS, c) = console::Cell{};
+    }
+  }
+  const int edits = in.ConsumeIntegralInRange(0, 16);
   for (int k = 0; k < edits && in.remaining_bytes() > 0; ++k) {
     const int r = in.ConsumeIntegralInRange(1, console::SCREEN_ROWS);
     const int c = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS);
