@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace console {
 namespace {
@@ -15,30 +17,35 @@ constexpr int kQuote = 0x22;
 constexpr int kComma = 0x2C;
 constexpr int kCr = 0x0D;
 constexpr int kLf = 0x0A;
-constexpr char kEndOfFileMark = 0x1A;
+constexpr int kEndOfFileMark = 0x1A;
 
 bool IsTerminator(int c) { return c == kComma || c == kCr || c == kLf; }
 
-// The first comma, CR or LF in [begin, end), or end. Eight bytes at a time where the byte
-// order allows: this scan is most of the reader's own work on a dictionary line.
-const char* FindTerminator(const char* begin, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-  // The high bit of each byte of x that is zero, and of no other (no carry between bytes).
-  const auto zero_bytes = [](std::uint64_t x) { return ~(((x & kLow7) + kLow7) | x | kLow7); };
-  const char* p = begin;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - p >= 8; p += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      const std::uint64_t found = zero_bytes(word ^ (kOnes * kComma)) |
-                                  zero_bytes(word ^ (kOnes * kCr)) |
-                                  zero_bytes(word ^ (kOnes * kLf));
-      if (found != 0) return p + std::countr_zero(found) / 8;
-    }
+// The first comma, CR, LF or end-of-file mark in [begin, end), or end: where a run of
+// item bytes stops. This scan is most of the reader's own work on a dictionary line, so
+// where SSE2 is at hand it looks at 16 bytes at a time; it may then read up to
+// kScanSlack bytes past end, which the block's slack holds.
+const char* FindStop(const char* begin, const char* end) {
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(kComma);
+  const __m128i cr = _mm_set1_epi8(kCr);
+  const __m128i lf = _mm_set1_epi8(kLf);
+  const __m128i mark = _mm_set1_epi8(kEndOfFileMark);
+  for (const char* p = begin; p < end; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, mark)));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    // A stop found past end means none before it.
+    if (found != 0) return std::min(p + std::countr_zero(found), end);
   }
-  while (p != end && !IsTerminator(static_cast<unsigned char>(*p))) ++p;
+  return end;
+#else
+  const char* p = begin;
+  while (p != end && !IsTerminator(static_cast<unsigned char>(*p)) && *p != kEndOfFileMark) ++p;
   return p;
+#endif
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ void ItemReader::Start(Location location) { Fetch(location); }
 void ItemReader::Fetch(Location location) {
   next_ = 0;
   valid_ = 0;
-  const FetchResult got = source_.Fetch(block_);
+  const FetchResult got = source_.Fetch(std::span(block_).first<READ_BLOCK>());
   if (got.error != 0) {
     // The request failed: nothing more can be read from this file.
     at_end_ = true;
@@ -59,12 +66,6 @@ void ItemReader::Fetch(Location location) {
     return;
   }
   valid_ = std::min(got.count, READ_BLOCK);
-  // The end-of-file mark ends the data; nothing after it is ever delivered or fetched.
-  const void* mark = std::memchr(block_.data(), kEndOfFileMark, static_cast<std::size_t>(valid_));
-  if (mark != nullptr) {
-    valid_ = static_cast<int>(static_cast<const char*>(mark) - block_.data());
-    at_end_ = true;
-  }
 }
 
 int ItemReader::Peek(Location location) {
@@ -72,7 +73,15 @@ int ItemReader::Peek(Location location) {
     if (at_end_) return kEnd;
     Fetch(location);
   }
-  return static_cast<unsigned char>(block_[next_]);
+  const int c = static_cast<unsigned char>(block_[next_]);
+  if (c == kEndOfFileMark) {
+    // The data end here: nothing after the mark is ever delivered or fetched. Every byte
+    // is looked at before it is consumed, so the mark is met here or stops a scan.
+    valid_ = next_;
+    at_end_ = true;
+    return kEnd;
+  }
+  return c;
 }
 
 std::string ItemReader::ReadItem(Location location) {
@@ -82,6 +91,7 @@ std::string ItemReader::ReadItem(Location location) {
 }
 
 void ItemReader::ReadItem(std::string& item, Location location) {
+  if (TakeUsualLine(item)) return;
   item.clear();
   int c = Peek(location);
   while (c == kBlank) {
@@ -95,6 +105,23 @@ void ItemReader::ReadItem(std::string& item, Location location) {
     return;
   }
   ReadUnquoted(item, location);
+}
+
+bool ItemReader::TakeUsualLine(std::string& item) {
+  // The usual dictionary line: an unquoted item that starts at the next byte and ends in
+  // CR LF, not followed by another LF, all inside the block. Such a line is taken in one
+  // step; anything else, a line near the block's end included, follows the rules byte by
+  // byte below.
+  const char* const begin = block_.data() + next_;
+  const char* const end = block_.data() + valid_;
+  if (begin == end || *begin == kBlank || *begin == kQuote) return false;
+  // A terminator right at the limit still ends the item, so the scan stops there and the
+  // byte at the limit is looked at below.
+  const char* const stop = FindStop(begin, end - begin > ITEM_LIMIT ? begin + ITEM_LIMIT : end);
+  if (end - stop < 3 || stop[0] != kCr || stop[1] != kLf || stop[2] == kLf) return false;
+  item.assign(begin, stop);
+  next_ = static_cast<int>(stop + 2 - block_.data());
+  return true;
 }
 
 void ItemReader::ReadQuoted(std::string& item, Location location) {
@@ -128,7 +155,7 @@ void ItemReader::ReadUnquoted(std::string& item, Location location) {
     // run: byte by byte, the reader spent more time here than the host spends reading.
     const char* run = block_.data() + next_;
     const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(item.size()));
-    const char* stop = FindTerminator(run + 1, end);
+    const char* stop = FindStop(run + 1, end);
     item.append(run, stop);
     next_ += static_cast<int>(stop - run);
   }

@@ -47,12 +47,16 @@ class ItemReader {
   int Peek(Location location);  // next byte (0..255) or kEnd, fetching when needed
   void Take() { ++next_; }      // consumes the byte Peek returned
   void Fetch(Location location);
+  bool TakeUsualLine(std::string& item);
   void ReadQuoted(std::string& item, Location location);
   void ReadUnquoted(std::string& item, Location location);
   void ConsumeTerminator(Location location);
 
   BlockSource& source_;
-  std::array<char, READ_BLOCK> block_{};
+  // The bytes past READ_BLOCK are never fetched into; they let a scan read whole 16-byte
+  // groups up to the block's end.
+  static constexpr int kScanSlack = 15;
+  std::array<char, READ_BLOCK + kScanSlack> block_{};
   int valid_ = 0;
   int next_ = 0;
   bool at_end_ = false;  // no block will be fetched again

@@ -89,6 +89,7 @@ const ItemCase kItemCases[] = {
      "cd\r\n",
      {}},
     {"LongLineSplits", k300 + "\r\n", {std::string(255, 'a'), std::string(45, 'b')}},
+    {"SplitRightBeforeTheLineEnd", std::string(258, 'a') + "\r\n", {std::string(255, 'a'), "aaa"}},
     {"LineOfExactlyTheLimit", std::string(255, 'a') + "\r\nb\r\n", {std::string(255, 'a'), "b"}},
     {"LimitThenEndOfData", std::string(255, 'a'), {std::string(255, 'a')}},
     {"LongQuotedLeavesItsRest",
@@ -121,6 +122,23 @@ TEST_P(ItemRulesTest, ReadingIntoOneBufferGivesTheSameItems) {
   for (const std::string& expected : GetParam().items) {
     reader.ReadItem(item, kHere);
     EXPECT_EQ(item, expected);
+  }
+}
+
+// The same input at every offset from a block boundary, after an item that fills the
+// gap: items, line ends and the mark land on both sides of it.
+TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
+  for (int offset = 1; offset <= READ_BLOCK; ++offset) {
+    SCOPED_TRACE(offset);
+    const std::string filler(offset - 1, 'f');
+    FakeSource source(filler + "," + GetParam().input);
+    ItemReader reader(source);
+    reader.Start(kHere);
+    EXPECT_EQ(reader.ReadItem(kHere), filler);
+    for (const std::string& expected : GetParam().items) {
+      EXPECT_EQ(reader.ReadItem(kHere), expected);
+    }
+    EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   }
 }
 
