@@ -84,15 +84,23 @@ int ItemReader::Peek(Location location) {
   return c;
 }
 
-std::string ItemReader::ReadItem(Location location) {
-  std::string item;
-  ReadItem(item, location);
-  return item;
-}
-
-void ItemReader::ReadItem(std::string& item, Location location) {
-  if (TakeUsualLine(item)) return;
-  item.clear();
+std::string_view ItemReader::ReadItemView(Location location) {
+  // The usual dictionary line: an unquoted item that starts at the next byte and ends in
+  // CR LF, not followed by another LF, all inside the block. It is handed out as it
+  // stands there; anything else, a line near the block's end included, follows the rules
+  // byte by byte into the scratch text.
+  const char* const begin = block_.data() + next_;
+  const char* const end = block_.data() + valid_;
+  if (begin != end && *begin != kBlank && *begin != kQuote) {
+    // A terminator right at the limit still ends the item, so the scan stops there and
+    // the byte at the limit is looked at below.
+    const char* const stop = FindStop(begin, end - begin > ITEM_LIMIT ? begin + ITEM_LIMIT : end);
+    if (end - stop >= 3 && stop[0] == kCr && stop[1] == kLf && stop[2] != kLf) {
+      next_ = static_cast<int>(stop + 2 - block_.data());
+      return {begin, stop};
+    }
+  }
+  scratch_.clear();
   int c = Peek(location);
   while (c == kBlank) {
     Take();
@@ -101,39 +109,23 @@ void ItemReader::ReadItem(std::string& item, Location location) {
   if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
   if (c == kQuote) {
     Take();
-    ReadQuoted(item, location);
-    return;
+    ReadQuoted(location);
+  } else {
+    ReadUnquoted(location);
   }
-  ReadUnquoted(item, location);
+  return scratch_;
 }
 
-bool ItemReader::TakeUsualLine(std::string& item) {
-  // The usual dictionary line: an unquoted item that starts at the next byte and ends in
-  // CR LF, not followed by another LF, all inside the block. Such a line is taken in one
-  // step; anything else, a line near the block's end included, follows the rules byte by
-  // byte below.
-  const char* const begin = block_.data() + next_;
-  const char* const end = block_.data() + valid_;
-  if (begin == end || *begin == kBlank || *begin == kQuote) return false;
-  // A terminator right at the limit still ends the item, so the scan stops there and the
-  // byte at the limit is looked at below.
-  const char* const stop = FindStop(begin, end - begin > ITEM_LIMIT ? begin + ITEM_LIMIT : end);
-  if (end - stop < 3 || stop[0] != kCr || stop[1] != kLf || stop[2] == kLf) return false;
-  item.assign(begin, stop);
-  next_ = static_cast<int>(stop + 2 - block_.data());
-  return true;
-}
-
-void ItemReader::ReadQuoted(std::string& item, Location location) {
+void ItemReader::ReadQuoted(Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote
     // included, is left for the next read.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
+    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
     const int c = Peek(location);
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     Take();
     if (c == kQuote) break;
-    item.push_back(static_cast<char>(c));
+    scratch_.push_back(static_cast<char>(c));
   }
   int c = Peek(location);
   while (c == kBlank || c == kTab) {
@@ -143,20 +135,21 @@ void ItemReader::ReadQuoted(std::string& item, Location location) {
   if (IsTerminator(c)) ConsumeTerminator(location);
 }
 
-void ItemReader::ReadUnquoted(std::string& item, Location location) {
+void ItemReader::ReadUnquoted(Location location) {
   for (;;) {
     const int c = Peek(location);
     if (IsTerminator(c)) break;
     // Split: the rest is the next item. A terminator right at the limit still ends this
     // item, so a line of exactly ITEM_LIMIT characters is one item.
-    if (static_cast<int>(item.size()) == ITEM_LIMIT) return;
+    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     // c and the ordinary bytes after it in the block, up to the limit, are taken in one
     // run: byte by byte, the reader spent more time here than the host spends reading.
     const char* run = block_.data() + next_;
-    const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(item.size()));
+    const char* end =
+        run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(scratch_.size()));
     const char* stop = FindStop(run + 1, end);
-    item.append(run, stop);
+    scratch_.append(run, stop);
     next_ += static_cast<int>(stop - run);
   }
   ConsumeTerminator(location);

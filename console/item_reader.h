@@ -7,6 +7,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "console/run_time_error.h"
 #include "console/text_files.h"
@@ -36,10 +37,11 @@ class ItemReader {
   void Start(Location location);
 
   // The next item. Error 62 when the end comes before the item is complete; a fetch that
-  // fails raises its own number.
-  std::string ReadItem(Location location);
-  // The same into item, whose room is reused: a pass over a file allocates nothing per item.
-  void ReadItem(std::string& item, Location location);
+  // fails raises its own number. The view is valid until the next read: it shows the
+  // block itself when the item and its line end lie inside it, so that a pass over a file
+  // copies nothing it does not keep.
+  std::string_view ReadItemView(Location location);
+  std::string ReadItem(Location location) { return std::string(ReadItemView(location)); }
 
  private:
   static constexpr int kEnd = -1;
@@ -47,9 +49,8 @@ class ItemReader {
   int Peek(Location location);  // next byte (0..255) or kEnd, fetching when needed
   void Take() { ++next_; }      // consumes the byte Peek returned
   void Fetch(Location location);
-  bool TakeUsualLine(std::string& item);
-  void ReadQuoted(std::string& item, Location location);
-  void ReadUnquoted(std::string& item, Location location);
+  void ReadQuoted(Location location);
+  void ReadUnquoted(Location location);
   void ConsumeTerminator(Location location);
 
   BlockSource& source_;
@@ -57,6 +58,7 @@ class ItemReader {
   // groups up to the block's end.
   static constexpr int kScanSlack = 15;
   std::array<char, READ_BLOCK + kScanSlack> block_{};
+  std::string scratch_;  // an item read by the rules byte by byte
   int valid_ = 0;
   int next_ = 0;
   bool at_end_ = false;  // no block will be fetched again

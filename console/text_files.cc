@@ -115,16 +115,19 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
 }
 
 std::string TextFiles::ReadItem(int number, Location location) {
-  std::string item;
-  ReadItem(number, item, location);
-  return item;
+  const std::string_view item = ReadItemView(number, location);
+  try {
+    return std::string(item);
+  } catch (const std::bad_alloc&) {
+    throw RunTimeError(error::kOutOfStringSpace, location);
+  }
 }
 
-void TextFiles::ReadItem(int number, std::string& item, Location location) {
+std::string_view TextFiles::ReadItemView(int number, Location location) {
   OpenFile& file = Find(number, location);
   if (!file.input) throw RunTimeError(error::kBadFileMode, location);
   try {
-    file.reader->ReadItem(item, location);
+    return file.reader->ReadItemView(location);
   } catch (const std::bad_alloc&) {
     throw RunTimeError(error::kOutOfStringSpace, location);
   }

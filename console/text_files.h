@@ -39,9 +39,9 @@ class TextFiles {
   void OpenInput(int number, std::string_view name, Location location);
   void OpenOutput(int number, std::string_view name, Location location);
   std::string ReadItem(int number, Location location);
-  // The same into item, whose room is reused, so that a pass over a file item by item
-  // does not allocate a new text for every item.
-  void ReadItem(int number, std::string& item, Location location);
+  // The same, valid until the next read or close under number: a pass over a file item
+  // by item copies only what it keeps.
+  std::string_view ReadItemView(int number, Location location);
   void WriteText(int number, std::string_view text, Location location);
   void NextZone(int number, Location location);
   void WriteLineEnd(int number, Location location);

@@ -114,19 +114,9 @@ TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);  // the end is met again
 }
 
-TEST_P(ItemRulesTest, ReadingIntoOneBufferGivesTheSameItems) {
-  FakeSource source(GetParam().input);
-  ItemReader reader(source);
-  reader.Start(kHere);
-  std::string item(300, '#');  // what a longer item before left in the buffer
-  for (const std::string& expected : GetParam().items) {
-    reader.ReadItem(item, kHere);
-    EXPECT_EQ(item, expected);
-  }
-}
-
 // The same input at every offset from a block boundary, after an item that fills the
-// gap: items, line ends and the mark land on both sides of it.
+// gap: items, line ends and the mark land on both sides of it. Each view is checked
+// before the next read, as long as it is valid.
 TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
   for (int offset = 1; offset <= READ_BLOCK; ++offset) {
     SCOPED_TRACE(offset);
@@ -134,9 +124,9 @@ TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
     FakeSource source(filler + "," + GetParam().input);
     ItemReader reader(source);
     reader.Start(kHere);
-    EXPECT_EQ(reader.ReadItem(kHere), filler);
+    EXPECT_EQ(reader.ReadItemView(kHere), filler);
     for (const std::string& expected : GetParam().items) {
-      EXPECT_EQ(reader.ReadItem(kHere), expected);
+      EXPECT_EQ(reader.ReadItemView(kHere), expected);
     }
     EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   }
