@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,11 +55,14 @@ const char* FindStop(const char* begin, const char* end) {
 void ItemReader::Start(Location location) { Fetch(location); }
 
 void ItemReader::Fetch(Location location) {
-  next_ = 0;
-  valid_ = 0;
-  const FetchResult got = source_.Fetch(std::span(block_).first<READ_BLOCK>());
+  const int kept = valid_ - next_;
+  std::memmove(buffer_.data() + kCarry - kept, buffer_.data() + next_, kept);
+  next_ = kCarry - kept;
+  valid_ = kCarry;
+  const FetchResult got = source_.Fetch(std::span(buffer_).subspan(kCarry, READ_BLOCK));
   if (got.error != 0) {
     // The request failed: nothing more can be read from this file.
+    next_ = valid_;
     at_end_ = true;
     throw RunTimeError(got.error, location);
   }
@@ -65,7 +70,7 @@ void ItemReader::Fetch(Location location) {
     at_end_ = true;
     return;
   }
-  valid_ = std::min(got.count, READ_BLOCK);
+  valid_ += std::min(got.count, READ_BLOCK);
 }
 
 int ItemReader::Peek(Location location) {
@@ -73,7 +78,7 @@ int ItemReader::Peek(Location location) {
     if (at_end_) return kEnd;
     Fetch(location);
   }
-  const int c = static_cast<unsigned char>(block_[next_]);
+  const int c = static_cast<unsigned char>(buffer_[next_]);
   if (c == kEndOfFileMark) {
     // The data end here: nothing after the mark is ever delivered or fetched. Every byte
     // is looked at before it is consumed, so the mark is met here or stops a scan.
@@ -86,19 +91,26 @@ int ItemReader::Peek(Location location) {
 
 std::string_view ItemReader::ReadItemView(Location location) {
   // The usual dictionary line: an unquoted item that starts at the next byte and ends in
-  // CR LF, not followed by another LF, all inside the block. It is handed out as it
-  // stands there; anything else, a line near the block's end included, follows the rules
-  // byte by byte into the scratch text.
-  const char* const begin = block_.data() + next_;
-  const char* const end = block_.data() + valid_;
-  if (begin != end && *begin != kBlank && *begin != kQuote) {
+  // CR LF, not followed by another LF. It is handed out as it stands in the buffer;
+  // anything else follows the rules byte by byte into the scratch text.
+  for (;;) {
+    const char* const begin = buffer_.data() + next_;
+    const char* const end = buffer_.data() + valid_;
+    if (begin != end && (*begin == kBlank || *begin == kQuote)) break;
     // A terminator right at the limit still ends the item, so the scan stops there and
     // the byte at the limit is looked at below.
     const char* const stop = FindStop(begin, end - begin > ITEM_LIMIT ? begin + ITEM_LIMIT : end);
-    if (end - stop >= 3 && stop[0] == kCr && stop[1] == kLf && stop[2] != kLf) {
-      next_ = static_cast<int>(stop + 2 - block_.data());
+    const std::ptrdiff_t left = end - stop;
+    if (left >= 3 && stop[0] == kCr && stop[1] == kLf && stop[2] != kLf) {
+      next_ = static_cast<int>(stop + 2 - buffer_.data());
       return {begin, stop};
     }
+    // When the block ends inside the item or its CR LF, the rules need the next block
+    // anyway: fetch it behind this one's rest (at most kCarry bytes) and look again.
+    const bool unfinished =
+        left == 0 || (stop[0] == kCr && (left == 1 || (left == 2 && stop[1] == kLf)));
+    if (!unfinished || at_end_) break;
+    Fetch(location);
   }
   scratch_.clear();
   int c = Peek(location);
@@ -145,7 +157,7 @@ void ItemReader::ReadUnquoted(Location location) {
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     // c and the ordinary bytes after it in the block, up to the limit, are taken in one
     // run: byte by byte, the reader spent more time here than the host spends reading.
-    const char* run = block_.data() + next_;
+    const char* run = buffer_.data() + next_;
     const char* end =
         run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(scratch_.size()));
     const char* stop = FindStop(run + 1, end);
@@ -157,8 +169,8 @@ void ItemReader::ReadUnquoted(Location location) {
 
 void ItemReader::ConsumeTerminator(Location location) {
   // The usual line end, CR LF with no LF after it, inside the block: no byte-wise rules.
-  if (valid_ - next_ >= 3 && block_[next_] == kCr && block_[next_ + 1] == kLf &&
-      block_[next_ + 2] != kLf) {
+  if (valid_ - next_ >= 3 && buffer_[next_] == kCr && buffer_[next_ + 1] == kLf &&
+      buffer_[next_ + 2] != kLf) {
     next_ += 2;
     return;
   }
