@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/bench_files.h"
+#include "console/item_reader.h"
 #include "console/key_decoder.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -82,8 +83,9 @@ void RegisterAll(const BenchFolder& folder) {
       console::TextFiles files(nullptr);
       for (auto _ : state) {
         files.OpenInput(1, path, 0);
+        console::ItemReader& reader = files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          benchmark::DoNotOptimize(files.ReadItemView(1, 0).data());
+          benchmark::DoNotOptimize(reader.ReadItemView(0).data());
         }
         files.CloseFile(1, 0);
       }
@@ -100,8 +102,9 @@ void RegisterAll(const BenchFolder& folder) {
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::CurrentEntry current;
         d.files.OpenInput(1, path, 0);
+        console::ItemReader& reader = d.files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          current.Take(d.files.ReadItemView(1, 0));
+          current.Take(reader.ReadItemView(0));
           if (slots.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
         }
         d.files.CloseAll();

@@ -30,8 +30,9 @@ class BlockSource {
 
 class ItemReader {
  public:
-  // source must outlive the reader.
-  explicit ItemReader(BlockSource& source) : source_(source) {}
+  // source must outlive the reader. The room for the longest item is taken here, so that
+  // reading never needs memory.
+  explicit ItemReader(BlockSource& source) : source_(source) { scratch_.reserve(ITEM_LIMIT); }
 
   // Fetches the first block, as opening a file does.
   void Start(Location location);

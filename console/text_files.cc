@@ -89,9 +89,12 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
   file->input = true;
   file->fd = opened.fd;
   file->source.emplace(opened.fd);
-  file->reader.emplace(*file->source);
   try {
+    file->reader.emplace(*file->source);
     file->reader->Start(location);
+  } catch (const std::bad_alloc&) {
+    CloseHandle(opened.fd);
+    throw RunTimeError(error::kOutOfStringSpace, location);
   } catch (const RunTimeError&) {
     CloseHandle(opened.fd);
     throw;
@@ -115,7 +118,7 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
 }
 
 std::string TextFiles::ReadItem(int number, Location location) {
-  const std::string_view item = ReadItemView(number, location);
+  const std::string_view item = Reader(number, location).ReadItemView(location);
   try {
     return std::string(item);
   } catch (const std::bad_alloc&) {
@@ -123,14 +126,10 @@ std::string TextFiles::ReadItem(int number, Location location) {
   }
 }
 
-std::string_view TextFiles::ReadItemView(int number, Location location) {
+ItemReader& TextFiles::Reader(int number, Location location) {
   OpenFile& file = Find(number, location);
   if (!file.input) throw RunTimeError(error::kBadFileMode, location);
-  try {
-    return file.reader->ReadItemView(location);
-  } catch (const std::bad_alloc&) {
-    throw RunTimeError(error::kOutOfStringSpace, location);
-  }
+  return *file.reader;
 }
 
 void TextFiles::WriteText(int number, std::string_view text, Location location) {

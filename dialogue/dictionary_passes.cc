@@ -1,5 +1,6 @@
 #include "dialogue/dictionary_passes.h"
 
+#include "console/item_reader.h"
 #include "console/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
@@ -10,8 +11,9 @@ namespace dialogue {
 
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
+  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kLookupRead);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    current.Take(files.ReadItemView(kDictionaryFile, at::kLookupRead));
+    current.Take(dictionary.ReadItemView(at::kLookupRead));
     if (current.written() == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
       return true;
@@ -23,8 +25,9 @@ bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& 
 void SearchPass(console::TextFiles& files, CurrentEntry& current,
                 const PhoneticComparison& comparison, MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
+  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kSearchRead);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    current.Take(files.ReadItemView(kDictionaryFile, at::kSearchRead));
+    current.Take(dictionary.ReadItemView(at::kSearchRead));
     if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }
 }
