@@ -26,7 +26,7 @@ bool IsTerminator(int c) { return c == kComma || c == kCr || c == kLf; }
 // The first comma, CR, LF or end-of-file mark in [begin, end), or end: where a run of
 // item bytes stops. This scan is most of the reader's own work on a dictionary line, so
 // where SSE2 is at hand it looks at 16 bytes at a time; it may then read up to
-// kScanSlack bytes past end, which the block's slack holds.
+// kScanSlack bytes past end, which the buffer's slack holds.
 const char* FindStop(const char* begin, const char* end) {
 #if defined(__SSE2__)
   const __m128i comma = _mm_set1_epi8(kComma);
