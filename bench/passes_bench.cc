@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/bench_files.h"
+#include "console/item_reader.h"
 #include "console/key_decoder.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -80,12 +81,11 @@ void RegisterAll(const BenchFolder& folder) {
     // The item reader alone, over every line of the file.
     benchmark::RegisterBenchmark(("read_items" + x).c_str(), [=](benchmark::State& state) {
       console::TextFiles files(nullptr);
-      std::string item;
       for (auto _ : state) {
         files.OpenInput(1, path, 0);
+        console::ItemReader& reader = files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          files.ReadItem(1, item, 0);
-          benchmark::DoNotOptimize(item.data());
+          benchmark::DoNotOptimize(reader.ReadItemView(0).data());
         }
         files.CloseFile(1, 0);
       }
@@ -101,11 +101,10 @@ void RegisterAll(const BenchFolder& folder) {
         slots.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::CurrentEntry current;
-        std::string item;
         d.files.OpenInput(1, path, 0);
+        console::ItemReader& reader = d.files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          d.files.ReadItem(1, item, 0);
-          current.Take(item);
+          current.Take(reader.ReadItemView(0));
           if (slots.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
         }
         d.files.CloseAll();

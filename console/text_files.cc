@@ -89,9 +89,12 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
   file->input = true;
   file->fd = opened.fd;
   file->source.emplace(opened.fd);
-  file->reader.emplace(*file->source);
   try {
+    file->reader.emplace(*file->source);
     file->reader->Start(location);
+  } catch (const std::bad_alloc&) {
+    CloseHandle(opened.fd);
+    throw RunTimeError(error::kOutOfStringSpace, location);
   } catch (const RunTimeError&) {
     CloseHandle(opened.fd);
     throw;
@@ -115,19 +118,18 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
 }
 
 std::string TextFiles::ReadItem(int number, Location location) {
-  std::string item;
-  ReadItem(number, item, location);
-  return item;
-}
-
-void TextFiles::ReadItem(int number, std::string& item, Location location) {
-  OpenFile& file = Find(number, location);
-  if (!file.input) throw RunTimeError(error::kBadFileMode, location);
+  const std::string_view item = Reader(number, location).ReadItemView(location);
   try {
-    file.reader->ReadItem(item, location);
+    return std::string(item);
   } catch (const std::bad_alloc&) {
     throw RunTimeError(error::kOutOfStringSpace, location);
   }
+}
+
+ItemReader& TextFiles::Reader(int number, Location location) {
+  OpenFile& file = Find(number, location);
+  if (!file.input) throw RunTimeError(error::kBadFileMode, location);
+  return *file.reader;
 }
 
 void TextFiles::WriteText(int number, std::string_view text, Location location) {

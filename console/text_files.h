@@ -14,6 +14,7 @@
 
 namespace console {
 
+class ItemReader;
 class Screen;
 
 inline constexpr int ZONE_WIDTH = 14;
@@ -39,9 +40,10 @@ class TextFiles {
   void OpenInput(int number, std::string_view name, Location location);
   void OpenOutput(int number, std::string_view name, Location location);
   std::string ReadItem(int number, Location location);
-  // The same into item, whose room is reused, so that a pass over a file item by item
-  // does not allocate a new text for every item.
-  void ReadItem(int number, std::string& item, Location location);
+  // The reader behind ReadItem for a pass over the input file under number, item by
+  // item: the number and mode are checked once (54 as for ReadItem), and its views are
+  // copied only where the pass keeps an item. Valid until that file is closed.
+  ItemReader& Reader(int number, Location location);
   void WriteText(int number, std::string_view text, Location location);
   void NextZone(int number, Location location);
   void WriteLineEnd(int number, Location location);

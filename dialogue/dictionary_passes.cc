@@ -1,7 +1,6 @@
 #include "dialogue/dictionary_passes.h"
 
-#include <string>
-
+#include "console/item_reader.h"
 #include "console/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
@@ -12,10 +11,9 @@ namespace dialogue {
 
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
-  std::string item;  // reused: no new text per item
+  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kLookupRead);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    files.ReadItem(kDictionaryFile, item, at::kLookupRead);
-    current.Take(item);
+    current.Take(dictionary.ReadItemView(at::kLookupRead));
     if (current.written() == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
       return true;
@@ -27,10 +25,9 @@ bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& 
 void SearchPass(console::TextFiles& files, CurrentEntry& current,
                 const PhoneticComparison& comparison, MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
-  std::string item;
+  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kSearchRead);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    files.ReadItem(kDictionaryFile, item, at::kSearchRead);
-    current.Take(item);
+    current.Take(dictionary.ReadItemView(at::kSearchRead));
     if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }
 }

@@ -1,7 +1,6 @@
 #include "dialogue/entry_parser.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace dialogue {
 
@@ -21,10 +20,10 @@ void ParseItem(std::string_view item, Entry& current) {
   current.written.assign(item.substr(*slash + 1));
 }
 
-void CurrentEntry::Take(std::string& item) {
+void CurrentEntry::Take(std::string_view item) {
   const auto slash = FindSeparator(item);
   if (!slash) return;
-  std::swap(text_, item);
+  text_.assign(item);
   slash_ = *slash;
   held_ = true;
 }

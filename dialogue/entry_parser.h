@@ -25,13 +25,14 @@ std::optional<std::size_t> FindSeparator(std::string_view item);
 // Updates current from item; current carries over when the item has no separator.
 void ParseItem(std::string_view item, Entry& current);
 
-// The current entry of the passes, kept without copying its forms: the last item that had
-// a separator is held whole and the forms are read off it. Two empty texts until then.
+// The current entry of the passes, kept without copying its forms apart: the last item
+// that had a separator is held whole and the forms are read off it. Two empty texts until
+// then.
 class CurrentEntry {
  public:
-  // Parses item. When it has a separator it becomes the current entry and item is left
-  // with the previous storage, to be overwritten by the next read.
-  void Take(std::string& item);
+  // Parses item; when it has a separator, a copy of it becomes the current entry, so the
+  // entry outlives the reader's view of the item.
+  void Take(std::string_view item);
 
   std::string_view phonetic() const {
     return held_ ? std::string_view(text_).substr(2, slash_ - 2) : std::string_view();

@@ -89,6 +89,7 @@ const ItemCase kItemCases[] = {
      "cd\r\n",
      {}},
     {"LongLineSplits", k300 + "\r\n", {std::string(255, 'a'), std::string(45, 'b')}},
+    {"SplitRightBeforeTheLineEnd", std::string(258, 'a') + "\r\n", {std::string(255, 'a'), "aaa"}},
     {"LineOfExactlyTheLimit", std::string(255, 'a') + "\r\nb\r\n", {std::string(255, 'a'), "b"}},
     {"LimitThenEndOfData", std::string(255, 'a'), {std::string(255, 'a')}},
     {"LongQuotedLeavesItsRest",
@@ -113,14 +114,21 @@ TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);  // the end is met again
 }
 
-TEST_P(ItemRulesTest, ReadingIntoOneBufferGivesTheSameItems) {
-  FakeSource source(GetParam().input);
-  ItemReader reader(source);
-  reader.Start(kHere);
-  std::string item(300, '#');  // what a longer item before left in the buffer
-  for (const std::string& expected : GetParam().items) {
-    reader.ReadItem(item, kHere);
-    EXPECT_EQ(item, expected);
+// The same input at every offset from a block boundary, after an item that fills the
+// gap: items, line ends and the mark land on both sides of it. Each view is checked
+// before the next read, as long as it is valid.
+TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
+  for (int offset = 1; offset <= READ_BLOCK; ++offset) {
+    SCOPED_TRACE(offset);
+    const std::string filler(offset - 1, 'f');
+    FakeSource source(filler + "," + GetParam().input);
+    ItemReader reader(source);
+    reader.Start(kHere);
+    EXPECT_EQ(reader.ReadItemView(kHere), filler);
+    for (const std::string& expected : GetParam().items) {
+      EXPECT_EQ(reader.ReadItemView(kHere), expected);
+    }
+    EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   }
 }
 
@@ -138,24 +146,65 @@ std::string Lines(int count) {
 }
 
 TEST(ItemReaderBlocks, OneFetchPerBlock) {
-  const std::string input = Lines(100);  // 1000 bytes: 7 full blocks and 104 bytes
+  // Lines of 10 to 15 bytes, whose ends fall at every position of a block: a CR or a
+  // CR LF as the block's last bytes among them.
+  std::string input;
+  std::vector<std::string> items;
+  std::vector<size_t> ends;  // where each line ends
+  for (int i = 0; input.size() < 3000; ++i) {
+    items.push_back("w" + std::to_string(1000000 + i) + std::string(i % 6, 'x'));
+    input += items.back() + "\r\n";
+    ends.push_back(input.size());
+  }
+  ASSERT_NE(input.size() % READ_BLOCK, 0u);
   FakeSource source(input);
   ItemReader reader(source);
   reader.Start(kHere);
   EXPECT_EQ(source.fetches(), 1);
-  for (int i = 0; i < 100; ++i) {
-    ASSERT_EQ(reader.ReadItem(kHere), "w" + std::to_string(1000000 + i));
+  for (size_t i = 0; i < items.size(); ++i) {
+    ASSERT_EQ(reader.ReadItemView(kHere), items[i]);
     // No block before it is needed: the terminator's lookahead reaches the byte after
     // the line, and past the data one more fetch finds the end.
-    const size_t lookahead = static_cast<size_t>(i + 1) * 10;
+    const size_t lookahead = ends[i];
     const size_t needed = lookahead / READ_BLOCK + 1 + (lookahead >= input.size() ? 1 : 0);
-    EXPECT_EQ(source.fetches(), static_cast<int>(needed));
+    EXPECT_EQ(source.fetches(), static_cast<int>(needed)) << "after line " << i;
   }
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
-  EXPECT_EQ(source.fetches(), 8 + 1);  // the data, then one fetch that finds the end
+  // The data, then one fetch that finds the end.
+  EXPECT_EQ(source.fetches(), static_cast<int>(input.size() / READ_BLOCK + 2));
   for (size_t asked : source.sizes_asked()) EXPECT_EQ(asked, static_cast<size_t>(READ_BLOCK));
 }
+
+// An item, then its terminator as the block's last bytes: the next block is fetched only
+// when the terminator rule has to look past them.
+struct BlockEndCase {
+  const char* name;
+  std::string ending;  // the last bytes of the first block
+  int fetches;         // after the first item
+};
+
+const BlockEndCase kBlockEndCases[] = {
+    {"Comma", ",", 1},      {"CrThenCr", "\r\r", 1}, {"CrLfThenMark", "\r\n\x1A", 1},
+    {"Cr", "\r", 2},        {"CrLf", "\r\n", 2},     {"Lf", "\n", 2},
+    {"LfCr", "\n\r", 2},
+};
+
+void PrintTo(const BlockEndCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockEndTest : public testing::TestWithParam<BlockEndCase> {};
+
+TEST_P(BlockEndTest, FetchesTheNextBlockOnlyWhenTheRuleLooksPastIt) {
+  const std::string item(READ_BLOCK - GetParam().ending.size(), 'a');
+  FakeSource source(item + GetParam().ending + "b\r\n");
+  ItemReader reader(source);
+  reader.Start(kHere);
+  EXPECT_EQ(reader.ReadItemView(kHere), item);
+  EXPECT_EQ(source.fetches(), GetParam().fetches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BlockEndTest, testing::ValuesIn(kBlockEndCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ItemReaderBlocks, ItemStraddlingABoundary) {
   const std::string first = std::string(120, 'a');

@@ -48,12 +48,12 @@ TEST(ParseItemTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
   EXPECT_EQ(current, (Entry{"dE", "des"}));
 }
 
-TEST(CurrentEntryTest, FollowsTheSameRulesAsParseItemWithoutCopying) {
+TEST(CurrentEntryTest, FollowsTheSameRulesAsParseItemAndOutlivesTheItem) {
   const std::vector<std::string> items = {"xy", "AJdE/des", "fg", "NMabc/de/f", "", "x /b", "xxabc"};
   CurrentEntry current;
   Entry expected;
   for (const std::string& original : items) {
-    std::string item = original;  // the reader's buffer, handed over to the entry
+    std::string item = original;  // the storage behind the reader's view of the item
     current.Take(item);
     ParseItem(original, expected);
     EXPECT_EQ(current.ToEntry(), expected) << "after " << original;
