@@ -112,15 +112,15 @@ std::vector<std::string> MatchesOf(const std::string& folder, std::string_view w
   files.CloseAll();
   if (target.written != word) throw std::runtime_error("search word not in the dictionary");
 
-  dialogue::PhoneticComparison slots;
-  slots.Reset();
-  slots.PrepareTarget(target.phonetic);
+  dialogue::PhoneticComparison comparison;
+  comparison.Reset();
+  comparison.PrepareTarget(target.phonetic);
   current = {};
   std::vector<std::string> matches;
   files.OpenInput(1, dictionary, 0);
   for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
     dialogue::ParseItem(files.ReadItem(1, 0), current);
-    if (slots.CompareEntry(current.phonetic)) matches.push_back(current.written);
+    if (comparison.CompareEntry(current.phonetic)) matches.push_back(current.written);
   }
   files.CloseAll();
   return matches;

@@ -95,17 +95,17 @@ void RegisterAll(const BenchFolder& folder) {
     benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
       const dialogue::Entry target = FindTarget(kSearchWord);
       Dialogue d;
-      dialogue::PhoneticComparison slots;
+      dialogue::PhoneticComparison comparison;
       for (auto _ : state) {
-        slots.Reset();
-        slots.PrepareTarget(target.phonetic);
+        comparison.Reset();
+        comparison.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::CurrentEntry current;
         d.files.OpenInput(1, path, 0);
         console::ItemReader& reader = d.files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
           current.Take(reader.ReadItemView(0));
-          if (slots.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
+          if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
         }
         d.files.CloseAll();
       }
@@ -116,14 +116,14 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
     const dialogue::Entry target = FindTarget(kSearchWord);
     Dialogue d;
-    dialogue::PhoneticComparison slots;
+    dialogue::PhoneticComparison comparison;
     for (auto _ : state) {
-      slots.Reset();
-      slots.PrepareTarget(target.phonetic);
+      comparison.Reset();
+      comparison.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
       dialogue::CurrentEntry current;
-      dialogue::SearchPass(d.files, current, slots, listing);
+      dialogue::SearchPass(d.files, current, comparison, listing);
       d.files.CloseAll();
     }
     SetBytes(state, bytes);

@@ -1,8 +1,8 @@
 // The item reader on any file contents, fetched in whole blocks or in short pieces, with
 // or without a failing fetch: reading ends with error 62 (or the fetch's own error) after
 // at most one item per byte, no item exceeds ITEM_LIMIT, the items are pieces of the data
-// before the first 1Ah in file order, how the bytes were fetched (and whether into a reused
-// text) changes nothing, and no fetch follows the end of the data or a failed fetch.
+// before the first 1Ah in file order, how the bytes were fetched (and whether as views of
+// the block) changes nothing, and no fetch follows the end of the data or a failed fetch.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -53,21 +53,19 @@ struct Outcome {
   int error = 0;
 };
 
-// Reads every item; reuse reads them into one text that is never emptied by the caller, as
-// the dictionary passes do.
-Outcome ReadAll(const std::string& data, int piece, bool reuse, int fail_at = 0,
+// Reads every item; views reads them as views of the reader's block, as the dictionary
+// passes do, each copied before the next read.
+Outcome ReadAll(const std::string& data, int piece, bool views, int fail_at = 0,
                 int fail_error = 0) {
   FuzzSource source(data, piece, fail_at, fail_error);
   console::ItemReader reader(source);
   Outcome out;
-  std::string item = "stale bytes of an earlier item";
   try {
     reader.Start(1);
     // Every item consumes at least one byte, so more items than bytes means a loop.
     for (std::size_t k = 0; k <= data.size(); ++k) {
-      if (reuse) {
-        reader.ReadItem(item, 1);
-        out.items.push_back(item);
+      if (views) {
+        out.items.emplace_back(reader.ReadItemView(1));
       } else {
         out.items.push_back(reader.ReadItem(1));
       }
@@ -102,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome pieces = ReadAll(file, piece, true);
   FUZZ_CHECK(pieces.items == whole.items && pieces.error == whole.error,
-             "short fetches, into a reused text, deliver the same items");
+             "short fetches, read as views, deliver the same items");
 
   if (fail_at > 0) {
     const Outcome failed = ReadAll(file, piece, true, fail_at, console::error::kDiskMedia);
