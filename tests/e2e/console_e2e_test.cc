@@ -35,17 +35,10 @@ class ConsoleE2e : public testing::Test {
     return o;
   }
 
-  // Waits for the word prompt of a fresh start.
+  // Waits for the word prompt of a fresh start, with the cursor shown for typing.
   static testing::AssertionResult AtWordPrompt(PtySession& s) {
-    if (auto r = s.WaitForRow(6, "?"); !r) return r;
-    if (auto r = s.WaitForCursor(6, 3); !r) return r;
+    if (auto r = e2e::AtWordPrompt(s); !r) return r;
     return s.WaitFor([&] { return s.CursorVisible(); }, "the cursor shown");
-  }
-
-  static testing::AssertionResult ModesRestored(const PtySession& s) {
-    if (SameModes(s.InitialModes(), s.CurrentModes())) return testing::AssertionSuccess();
-    return testing::AssertionFailure()
-           << "modes " << ModesText(s.CurrentModes()) << ", were " << ModesText(s.InitialModes());
   }
 
   FixtureFolder folder_;

@@ -281,4 +281,15 @@ std::string ModesText(const termios& m) {
   return s;
 }
 
+testing::AssertionResult ModesRestored(const PtySession& s) {
+  if (SameModes(s.InitialModes(), s.CurrentModes())) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "modes " << ModesText(s.CurrentModes()) << ", were " << ModesText(s.InitialModes());
+}
+
+testing::AssertionResult AtWordPrompt(PtySession& s, int row) {
+  if (auto r = s.WaitForRow(row, "?"); !r) return r;
+  return s.WaitForCursor(row, 3);
+}
+
 }  // namespace e2e

@@ -118,4 +118,9 @@ class PtySession {
 bool SameModes(const termios& a, const termios& b);
 std::string ModesText(const termios& modes);
 
+// The terminal's modes are those it had before the program started.
+testing::AssertionResult ModesRestored(const PtySession& s);
+// The word prompt's input line at row (6 on a fresh start), the cursor after "? ".
+testing::AssertionResult AtWordPrompt(PtySession& s, int row = 6);
+
 }  // namespace e2e

@@ -215,18 +215,6 @@ inline long long PeakResidentKb(pid_t pid) {
   return -1;
 }
 
-inline testing::AssertionResult ModesRestored(const PtySession& s) {
-  if (SameModes(s.InitialModes(), s.CurrentModes())) return testing::AssertionSuccess();
-  return testing::AssertionFailure()
-         << "modes " << ModesText(s.CurrentModes()) << ", were " << ModesText(s.InitialModes());
-}
-
-// The word prompt of a fresh start, the cursor after "? ".
-inline testing::AssertionResult AtWordPrompt(PtySession& s) {
-  if (auto r = s.WaitForRow(6, "?"); !r) return r;
-  return s.WaitForCursor(6, 3);
-}
-
 // The report row of a run-time error: "Error n  at pgm-ctr: l ".
 inline bool IsErrorReport(const std::string& row, int number) {
   return row.rfind("Error " + std::to_string(number) + "  at pgm-ctr: ", 0) == 0;

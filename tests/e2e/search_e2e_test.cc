@@ -30,10 +30,6 @@ class SearchE2e : public testing::Test {
     o.cwd = folder_.path();
     return o;
   }
-  static testing::AssertionResult AtWordPrompt(PtySession& s, int row = 6) {
-    if (auto r = s.WaitForRow(row, "?"); !r) return r;
-    return s.WaitForCursor(row, 3);
-  }
 
   FixtureFolder folder_;
 };

@@ -134,8 +134,7 @@ TEST_P(TerminalTypeE2e, SearchLooksRight) {
   EXPECT_EQ(s.Row(23), kChoice);
   EXPECT_EQ(s.Cursor(), std::pair(24, 1));
   EXPECT_TRUE(s.CursorVisible());
-  EXPECT_TRUE(SameModes(s.InitialModes(), s.CurrentModes()))
-      << ModesText(s.CurrentModes()) << " were " << ModesText(s.InitialModes());
+  EXPECT_TRUE(ModesRestored(s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeE2e, testing::ValuesIn(kTerminals),

@@ -203,7 +203,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   s.Send("q");
   const e2e::ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
-  EXPECT_TRUE(e2e::SameModes(s.InitialModes(), s.CurrentModes()));
+  EXPECT_TRUE(e2e::ModesRestored(s));
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
