@@ -11,7 +11,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "console/text_files.h"
+#include "console/files/text_files.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/phonetic_comparison.h"
 

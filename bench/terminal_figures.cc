@@ -22,7 +22,7 @@
 #include "bench/bench_files.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/screen_texts.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace bench {
 namespace {
@@ -64,14 +64,6 @@ testing::AssertionResult ShownAboveCursor(e2e::PtySession& s, std::string_view t
         return column == 1 && row > rows_above && s.Row(row - rows_above) == text;
       },
       std::string(text));
-}
-
-testing::AssertionResult AtWordPrompt(e2e::PtySession& s) {
-  return s.WaitFor(
-      [&] {
-        return s.Cursor() == std::pair{6, 3} && s.CursorVisible() && s.Row(6) == "?";
-      },
-      "the word prompt");
 }
 
 // Types word at the word prompt and waits for its echo.

@@ -1,7 +1,7 @@
 #include "dialogue/dictionary_passes.h"
 
-#include "console/item_reader.h"
-#include "console/text_files.h"
+#include "console/files/item_reader.h"
+#include "console/files/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"

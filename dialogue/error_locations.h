@@ -2,7 +2,7 @@
 // has its own number, the same in every run, so a report points at one call site.
 #pragma once
 
-#include "console/run_time_error.h"
+#include "console/files/run_time_error.h"
 
 namespace dialogue::at {
 

@@ -8,13 +8,13 @@
 #include <memory>
 #include <new>
 
-#include "console/key_decoder.h"
-#include "console/keyboard.h"
-#include "console/program_end.h"
-#include "console/run_time_error.h"
-#include "console/screen.h"
-#include "console/terminal.h"
-#include "console/text_files.h"
+#include "console/keys/key_decoder.h"
+#include "console/keys/keyboard.h"
+#include "dialogue/error_report.h"
+#include "console/files/run_time_error.h"
+#include "console/screen/screen.h"
+#include "console/terminal/terminal.h"
+#include "console/files/text_files.h"
 #include "dialogue/dialogue_flow.h"
 
 namespace {
@@ -37,7 +37,7 @@ using Reserve = std::unique_ptr<char, decltype(&std::free)>;
 // Shows the report of the first run-time error; a lost terminal on the way ends quietly.
 int Report(console::Screen& screen, const console::RunTimeError& error) {
   try {
-    console::ShowErrorReport(screen, error);
+    dialogue::ShowErrorReport(screen, error);
   } catch (const console::TerminalLost&) {
     return kTerminalLostStatus;
   }

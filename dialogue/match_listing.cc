@@ -1,8 +1,8 @@
 #include "dialogue/match_listing.h"
 
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "console/text_files.h"
+#include "console/keys/keyboard.h"
+#include "console/screen/screen.h"
+#include "console/files/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/screen_texts.h"
 

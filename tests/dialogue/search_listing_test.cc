@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogue/screen_texts.h"
-#include "scripted_console.h"
+#include "tests/dialogue/scripted_console.h"
 
 namespace dialogue {
 namespace {

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 #include "tests/e2e/robustness_support.h"
 
 namespace e2e {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/item_reader.h"
+#include "console/files/item_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

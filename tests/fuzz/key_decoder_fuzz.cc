@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/terminal_caps.h"
+#include "console/keys/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

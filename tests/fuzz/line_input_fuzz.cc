@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/keyboard.h"
-#include "console/keystroke.h"
-#include "console/line_input.h"
-#include "console/screen.h"
+#include "console/keys/key_decoder.h"
+#include "console/keys/keyboard.h"
+#include "console/keys/keystroke.h"
+#include "console/keys/line_input.h"
+#include "console/screen/screen.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

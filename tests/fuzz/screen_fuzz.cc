@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "console/screen/cp437.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 extern char** environ;
 

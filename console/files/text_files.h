@@ -1,0 +1,68 @@
+// Numbered sequential text files: open for input or output under a file number, read
+// items, write text, print zones and CR LF line ends, close one or all. Input is fetched
+// in READ_BLOCK-byte blocks; output is never buffered. Every failure is thrown as a
+// RunTimeError with the caller's location.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/files/run_time_error.h"
+
+namespace console {
+
+class ItemReader;
+class Screen;
+
+inline constexpr int ZONE_WIDTH = 14;
+inline constexpr int ITEM_LIMIT = 255;
+inline constexpr int NAME_LIMIT = 255;
+inline constexpr int READ_BLOCK = 128;
+
+// Host paths behind the printer and serial-port device names; tests point them elsewhere.
+struct DevicePaths {
+  std::array<std::string, 3> printers{"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+  std::array<std::string, 2> serial_ports{"/dev/ttyS0", "/dev/ttyS1"};
+  int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
+};
+
+class TextFiles {
+ public:
+  // screen: where "SCRN:" output goes (may be null when no screen exists, e.g. in tests).
+  explicit TextFiles(Screen* screen, DevicePaths devices = {});
+  ~TextFiles();  // closes everything still open
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  void OpenInput(int number, std::string_view name, Location location);
+  void OpenOutput(int number, std::string_view name, Location location);
+  std::string ReadItem(int number, Location location);
+  // The reader behind ReadItem for a pass over the input file under number, item by
+  // item: the number and mode are checked once (54 as for ReadItem), and its views are
+  // copied only where the pass keeps an item. Valid until that file is closed.
+  ItemReader& Reader(int number, Location location);
+  void WriteText(int number, std::string_view text, Location location);
+  void NextZone(int number, Location location);
+  void WriteLineEnd(int number, Location location);
+  void CloseFile(int number, Location location);
+  void CloseAll() noexcept;  // in order of opening; failures are not reported
+
+  struct OpenFile;  // the open-file record
+
+ private:
+  OpenFile& Find(int number, Location location);  // 54 when nothing is open under number
+  void Reserve(Location location);
+
+  Screen* screen_;
+  DevicePaths devices_;
+  std::vector<std::unique_ptr<OpenFile>> open_;  // in order of opening
+};
+
+// True when name, looked up as the layer would open it (letter case ignored in the last
+// component, symlinks followed), is the same existing file as other. Device names never are.
+bool NamesSameFile(std::string_view name, std::string_view other);
+
+}  // namespace console
