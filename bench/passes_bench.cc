@@ -10,10 +10,10 @@
 
 #include "bench/bench_files.h"
 #include "console/files/item_reader.h"
+#include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
-#include "console/files/text_files.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/match_listing.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "console/files/text_files.h"
 #include "console/keys/keyboard.h"
 #include "console/keys/line_input.h"
 #include "console/screen/screen.h"
-#include "console/files/text_files.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"

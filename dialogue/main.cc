@@ -8,14 +8,14 @@
 #include <memory>
 #include <new>
 
+#include "console/files/run_time_error.h"
+#include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
-#include "dialogue/error_report.h"
-#include "console/files/run_time_error.h"
 #include "console/screen/screen.h"
 #include "console/terminal/terminal.h"
-#include "console/files/text_files.h"
 #include "dialogue/dialogue_flow.h"
+#include "dialogue/error_report.h"
 
 namespace {
 

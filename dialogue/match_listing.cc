@@ -1,8 +1,9 @@
 #include "dialogue/match_listing.h"
 
+#include "console/files/file_names.h"
+#include "console/files/text_files.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
-#include "console/files/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/screen_texts.h"
 

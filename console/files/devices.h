@@ -6,7 +6,8 @@
 #include <string_view>
 
 #include "console/files/file_names.h"
-#include "console/files/text_files.h"
+#include "console/files/limits_and_paths.h"
+#include "console/files/run_time_error.h"
 
 namespace console {
 

@@ -8,8 +8,8 @@
 #include <array>
 #include <utility>
 
+#include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
-#include "console/files/text_files.h"
 
 namespace console {
 namespace {

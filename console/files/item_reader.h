@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
-#include "console/files/text_files.h"
 
 namespace console {
 

@@ -4,30 +4,18 @@
 // RunTimeError with the caller's location.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
 
 namespace console {
 
 class ItemReader;
 class Screen;
-
-inline constexpr int ZONE_WIDTH = 14;
-inline constexpr int ITEM_LIMIT = 255;
-inline constexpr int NAME_LIMIT = 255;
-inline constexpr int READ_BLOCK = 128;
-
-// Host paths behind the printer and serial-port device names; tests point them elsewhere.
-struct DevicePaths {
-  std::array<std::string, 3> printers{"/dev/lp0", "/dev/lp1", "/dev/lp2"};
-  std::array<std::string, 2> serial_ports{"/dev/ttyS0", "/dev/ttyS1"};
-  int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
-};
 
 class TextFiles {
  public:
@@ -60,9 +48,5 @@ class TextFiles {
   DevicePaths devices_;
   std::vector<std::unique_ptr<OpenFile>> open_;  // in order of opening
 };
-
-// True when name, looked up as the layer would open it (letter case ignored in the last
-// component, symlinks followed), is the same existing file as other. Device names never are.
-bool NamesSameFile(std::string_view name, std::string_view other);
 
 }  // namespace console

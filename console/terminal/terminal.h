@@ -16,10 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen/grid.h"
 #include "console/keys/keyboard.h"
-#include "console/terminal/presenter.h"
+#include "console/screen/grid.h"
 #include "console/screen/screen.h"
+#include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
 
 namespace console {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "console/screen/grid.h"
-#include "console/keys/keyboard.h"
-#include "console/screen/screen.h"
 #include "console/files/text_files.h"
+#include "console/keys/keyboard.h"
+#include "console/screen/grid.h"
+#include "console/screen/screen.h"
 #include "dialogue/dialogue_flow.h"
 #include "dialogue/entry_parser.h"
 

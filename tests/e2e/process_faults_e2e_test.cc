@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/robustness_support.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
-#include "tests/e2e/robustness_support.h"
 
 namespace e2e {
 namespace {

@@ -15,8 +15,8 @@
 #include "console/screen/cp437.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
-#include "tests/support/emulated_screen.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/emulated_screen.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "console/files/file_names.h"
 #include "console/screen/screen.h"
 
 namespace console {
