@@ -41,8 +41,8 @@ std::string StandInDictionary() {
   std::mt19937 random(20060501);
   std::binomial_distribution<int> length(12, 0.5);
   std::string text;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
-    if (i == dialogue::ENTRY_COUNT / 2) {
+  for (int i = 0; i < dialogue::kEntryCount; ++i) {
+    if (i == dialogue::kEntryCount / 2) {
       text += "NMmER/";
       text += kSearchWord;
       text += "\r\n";
@@ -102,7 +102,7 @@ std::vector<std::string> MatchesOf(const std::string& folder, std::string_view w
   dialogue::Entry current;
   files.OpenInput(1, dictionary, 0);
   dialogue::Entry target;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+  for (int i = 0; i < dialogue::kEntryCount; ++i) {
     dialogue::ParseItem(files.ReadItem(1, 0), current);
     if (current.written == word) {
       target = current;
@@ -118,7 +118,7 @@ std::vector<std::string> MatchesOf(const std::string& folder, std::string_view w
   current = {};
   std::vector<std::string> matches;
   files.OpenInput(1, dictionary, 0);
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+  for (int i = 0; i < dialogue::kEntryCount; ++i) {
     dialogue::ParseItem(files.ReadItem(1, 0), current);
     if (comparison.CompareEntry(current.phonetic)) matches.push_back(current.written);
   }

@@ -1,5 +1,5 @@
 // The dictionary passes in-process, against the bare cost of reading the same file:
-// read() calls of READ_BLOCK bytes (the floor the block rule sets) and of 64 KiB (what
+// read() calls of kReadBlock bytes (the floor the block rule sets) and of 64 KiB (what
 // the rule costs). The search pass reports into the screen model with no terminal behind
 // it; its pauses get a key at once. The same steps over dictionaries 4 and 16 times the
 // size show whether the cost per byte stays flat.
@@ -53,7 +53,7 @@ std::string LastWrittenForm(const std::string& dictionary) {
   console::TextFiles files(nullptr);
   files.OpenInput(1, dictionary, 0);
   dialogue::Entry current;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i)
+  for (int i = 0; i < dialogue::kEntryCount; ++i)
     dialogue::ParseItem(files.ReadItem(1, 0), current);
   return current.written;
 }
@@ -71,7 +71,7 @@ void RegisterAll(const BenchFolder& folder) {
     const std::int64_t size = folder.BytesOf(scale);
     const std::int64_t lines = folder.LinesOf(scale);
     benchmark::RegisterBenchmark(("floor_128" + x).c_str(), [=](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK));
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::kReadBlock));
       SetBytes(state, size);
     });
     benchmark::RegisterBenchmark(("read_64k" + x).c_str(), [=](benchmark::State& state) {

@@ -128,7 +128,7 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const std::string word(kSearchWord);
   const std::vector<std::string> matches = MatchesOf(folder.FolderOf(1), word);
   const int lines = static_cast<int>(matches.size());
-  const int pauses = lines / (dialogue::PAGE_LIMIT + 1);
+  const int pauses = lines / (dialogue::kPageLimit + 1);
 
   // What the search shows, character by character: the save question, the heading, each
   // match line, each pause line, the finished message.

@@ -12,7 +12,7 @@ namespace dialogue {
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
   console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kLookupRead);
-  for (int i = 0; i < ENTRY_COUNT; ++i) {
+  for (int i = 0; i < kEntryCount; ++i) {
     current.Take(dictionary.ReadItemView(at::kLookupRead));
     if (current.written() == word) {
       files.CloseFile(kDictionaryFile, at::kLookupClose);
@@ -26,7 +26,7 @@ void SearchPass(console::TextFiles& files, CurrentEntry& current,
                 const PhoneticComparison& comparison, MatchListing& listing) {
   files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
   console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kSearchRead);
-  for (int i = 0; i < ENTRY_COUNT; ++i) {
+  for (int i = 0; i < kEntryCount; ++i) {
     current.Take(dictionary.ReadItemView(at::kSearchRead));
     if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }

@@ -25,7 +25,7 @@ void MatchListing::ReportMatch(std::string_view match) {
   screen.ShowText(line);
   screen.EndLine();
 
-  if (++page_counter > PAGE_LIMIT) {
+  if (++page_counter > kPageLimit) {
     page_counter = 0;
     screen.ShowText(text::kPauseLine);
     screen.EndLine();

@@ -14,7 +14,7 @@ class TextFiles;
 
 namespace dialogue {
 
-inline constexpr int PAGE_LIMIT = 10;
+inline constexpr int kPageLimit = 10;
 inline constexpr int kResultFile = 2;
 
 // Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is

@@ -35,7 +35,7 @@ constexpr std::array<std::pair<std::string_view, Device>, 8> kDeviceNames{{
 
 }  // namespace
 
-std::string_view UsedName(std::string_view name) { return name.substr(0, NAME_LIMIT); }
+std::string_view UsedName(std::string_view name) { return name.substr(0, kNameLimit); }
 
 int NameError(std::string_view used) {
   if (used.empty() || used.find('\0') != std::string_view::npos) return error::kBadFileName;

@@ -1,4 +1,4 @@
-// File names as the layer takes them: the first NAME_LIMIT characters, the device-name
+// File names as the layer takes them: the first kNameLimit characters, the device-name
 // prefixes, and the lookup that lets a case-sensitive file system answer to names
 // compared without regard to letter case.
 #pragma once
@@ -21,7 +21,7 @@ enum class Device {
   kSerial2,
 };
 
-// The part of name that is used: its first NAME_LIMIT characters.
+// The part of name that is used: its first kNameLimit characters.
 std::string_view UsedName(std::string_view name);
 
 // 0 when the used name can name a file or device, else the error number: 64 for an empty

@@ -59,7 +59,7 @@ void ItemReader::Fetch(Location location) {
   std::memmove(buffer_.data() + kCarry - kept, buffer_.data() + next_, kept);
   next_ = kCarry - kept;
   valid_ = kCarry;
-  const FetchResult got = source_.Fetch(std::span(buffer_).subspan(kCarry, READ_BLOCK));
+  const FetchResult got = source_.Fetch(std::span(buffer_).subspan(kCarry, kReadBlock));
   if (got.error != 0) {
     // The request failed: nothing more can be read from this file.
     next_ = valid_;
@@ -70,7 +70,7 @@ void ItemReader::Fetch(Location location) {
     at_end_ = true;
     return;
   }
-  valid_ += std::min(got.count, READ_BLOCK);
+  valid_ += std::min(got.count, kReadBlock);
 }
 
 int ItemReader::Peek(Location location) {
@@ -99,7 +99,7 @@ std::string_view ItemReader::ReadItemView(Location location) {
     if (begin != end && (*begin == kBlank || *begin == kQuote)) break;
     // A terminator right at the limit still ends the item, so the scan stops there and
     // the byte at the limit is looked at below.
-    const char* const stop = FindStop(begin, end - begin > ITEM_LIMIT ? begin + ITEM_LIMIT : end);
+    const char* const stop = FindStop(begin, end - begin > kItemLimit ? begin + kItemLimit : end);
     const std::ptrdiff_t left = end - stop;
     if (left >= 3 && stop[0] == kCr && stop[1] == kLf && stop[2] != kLf) {
       next_ = static_cast<int>(stop + 2 - buffer_.data());
@@ -132,7 +132,7 @@ void ItemReader::ReadQuoted(Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote
     // included, is left for the next read.
-    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
+    if (static_cast<int>(scratch_.size()) == kItemLimit) return;
     const int c = Peek(location);
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     Take();
@@ -152,14 +152,14 @@ void ItemReader::ReadUnquoted(Location location) {
     const int c = Peek(location);
     if (IsTerminator(c)) break;
     // Split: the rest is the next item. A terminator right at the limit still ends this
-    // item, so a line of exactly ITEM_LIMIT characters is one item.
-    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
+    // item, so a line of exactly kItemLimit characters is one item.
+    if (static_cast<int>(scratch_.size()) == kItemLimit) return;
     if (c == kEnd) throw RunTimeError(error::kInputPastEnd, location);
     // c and the ordinary bytes after it in the block, up to the limit, are taken in one
     // run: byte by byte, the reader spent more time here than the host spends reading.
     const char* run = buffer_.data() + next_;
     const char* end =
-        run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(scratch_.size()));
+        run + std::min(valid_ - next_, kItemLimit - static_cast<int>(scratch_.size()));
     const char* stop = FindStop(run + 1, end);
     scratch_.append(run, stop);
     next_ += static_cast<int>(stop - run);

@@ -1,5 +1,5 @@
 // The item rules of an input file: blanks skipped before an item, quoted and unquoted
-// items, the ITEM_LIMIT split, the terminator rule and the end of the data (its last byte
+// items, the kItemLimit split, the terminator rule and the end of the data (its last byte
 // or the first 1Ah). Bytes come from a BlockSource one block at a time; the reader never
 // asks for a block before it needs a byte, and never again once the end is reached.
 #pragma once
@@ -32,7 +32,7 @@ class ItemReader {
  public:
   // source must outlive the reader. The room for the longest item is taken here, so that
   // reading never needs memory.
-  explicit ItemReader(BlockSource& source) : source_(source) { scratch_.reserve(ITEM_LIMIT); }
+  explicit ItemReader(BlockSource& source) : source_(source) { scratch_.reserve(kItemLimit); }
 
   // Fetches the first block, as opening a file does.
   void Start(Location location);
@@ -57,10 +57,10 @@ class ItemReader {
   // Blocks are fetched to kCarry; the rest of the block before, when a usual line
   // straddles the two, is moved in front of it first. The slack past the block is never
   // fetched into: it lets a scan read whole 16-byte groups up to the block's end.
-  static constexpr int kCarry = ITEM_LIMIT + 2;  // an item and its CR LF
+  static constexpr int kCarry = kItemLimit + 2;  // an item and its CR LF
   static constexpr int kScanSlack = 15;
   BlockSource& source_;
-  std::array<char, kCarry + READ_BLOCK + kScanSlack> buffer_{};
+  std::array<char, kCarry + kReadBlock + kScanSlack> buffer_{};
   std::string scratch_;  // an item read by the rules byte by byte
   int valid_ = 0;        // buffer_[next_, valid_) are fetched and not yet consumed
   int next_ = 0;

@@ -145,9 +145,9 @@ void TextFiles::WriteText(int number, std::string_view text, Location location) 
 
 void TextFiles::NextZone(int number, Location location) {
   static constexpr std::string_view kBlanks = "              ";
-  static_assert(kBlanks.size() == ZONE_WIDTH);
+  static_assert(kBlanks.size() == kZoneWidth);
   const OpenFile& file = Find(number, location);
-  WriteText(number, kBlanks.substr(0, ZONE_WIDTH - file.column % ZONE_WIDTH), location);
+  WriteText(number, kBlanks.substr(0, kZoneWidth - file.column % kZoneWidth), location);
 }
 
 void TextFiles::WriteLineEnd(int number, Location location) {

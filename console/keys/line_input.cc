@@ -39,7 +39,7 @@ std::string ReadLine(Screen& screen, Keyboard& keyboard) {
     const Keystroke k = keyboard.Next();
     if (k.code == key::kEnter) break;
     if (k.code >= 32 && k.code <= 126) {
-      if (typed.size() < static_cast<std::size_t>(LINE_MAX)) {
+      if (typed.size() < static_cast<std::size_t>(kLineLimit)) {
         typed.push_back(static_cast<char>(k.code));
         screen.PlaceText(typed.substr(typed.size() - 1));
       }

@@ -120,9 +120,9 @@ Viewport FollowCursor(const Viewport& previous, int host_rows, int host_columns,
     if (cursor > start + size - 1 || cursor < start) start = cursor - size + 1;
     return Clamp(start, 1, total - size + 1);
   };
-  view.top = follow(view.top, view.rows(), SCREEN_ROWS, Clamp(grid.row, 1, SCREEN_ROWS));
+  view.top = follow(view.top, view.rows(), kScreenRows, Clamp(grid.row, 1, kScreenRows));
   view.left =
-      follow(view.left, view.columns(), SCREEN_COLUMNS, Clamp(grid.column, 1, SCREEN_COLUMNS));
+      follow(view.left, view.columns(), kScreenColumns, Clamp(grid.column, 1, kScreenColumns));
   return view;
 }
 
@@ -191,7 +191,7 @@ std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& 
     return r < rows ? HostCell(*shown, r + 1, c) : kBlankCell;
   };
 
-  std::array<bool, SCREEN_COLUMNS + 2> changed{};
+  std::array<bool, kScreenColumns + 2> changed{};
   for (int r = 1; r <= rows; ++r) {
     int last_changed = 0;
     for (int c = 1; c <= columns; ++c) {

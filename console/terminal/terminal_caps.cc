@@ -96,9 +96,9 @@ TerminalCaps LoadTerminalCaps(const std::string& term, int fd) {
     if (!fg.empty() && !bg.empty()) caps.grey_on_black = fg + bg;
   }
   if (!unusable) {
-    caps.cursor_table.reserve(SCREEN_ROWS * SCREEN_COLUMNS);
-    for (int r = 0; r < SCREEN_ROWS; ++r) {
-      for (int c = 0; c < SCREEN_COLUMNS; ++c) caps.cursor_table.push_back(Param("cup", r, c));
+    caps.cursor_table.reserve(kScreenRows * kScreenColumns);
+    for (int r = 0; r < kScreenRows; ++r) {
+      for (int c = 0; c < kScreenColumns; ++c) caps.cursor_table.push_back(Param("cup", r, c));
     }
   }
   for (const KeyCap& k : kKeyCaps) {

@@ -10,14 +10,14 @@
 namespace dialogue {
 namespace {
 
+using console::kScreenColumns;
+using console::kWindowRows;
 using console::Location;
 using console::RunTimeError;
 using console::Screen;
-using console::SCREEN_COLUMNS;
-using console::WINDOW_ROWS;
 
 std::string Padded(std::string text) {
-  text.resize(SCREEN_COLUMNS, ' ');
+  text.resize(kScreenColumns, ' ');
   return text;
 }
 
@@ -74,7 +74,7 @@ TEST(ErrorReport, MidRowGoesToTheNextRow) {
 TEST(ErrorReport, OnTheLastWindowRowScrollsFirst) {
   Screen screen;
   screen.ClearScreen();
-  for (int r = 1; r <= WINDOW_ROWS; ++r) {
+  for (int r = 1; r <= kWindowRows; ++r) {
     if (r > 1) screen.EndLine();
     screen.ShowText("line " + std::to_string(r));
   }

@@ -103,11 +103,11 @@ std::map<std::string, std::string>* ShippedDictionary::by_word_ = nullptr;
 
 TEST_F(ShippedDictionary, HoldsExactlyTheEntryCountOfCrLfLines) {
   ASSERT_FALSE(bytes_->empty()) << "data/dico.txt is missing or empty";
-  EXPECT_EQ(static_cast<int>(lines_->size()), ENTRY_COUNT);
+  EXPECT_EQ(static_cast<int>(lines_->size()), kEntryCount);
   // Every CR and LF belongs to a CR LF pair, the last line ends with one too, and no
   // end-of-file mark cuts the file short.
-  EXPECT_EQ(std::count(bytes_->begin(), bytes_->end(), '\r'), ENTRY_COUNT);
-  EXPECT_EQ(std::count(bytes_->begin(), bytes_->end(), '\n'), ENTRY_COUNT);
+  EXPECT_EQ(std::count(bytes_->begin(), bytes_->end(), '\r'), kEntryCount);
+  EXPECT_EQ(std::count(bytes_->begin(), bytes_->end(), '\n'), kEntryCount);
   EXPECT_TRUE(bytes_->ends_with("\r\n"));
   EXPECT_EQ(bytes_->find('\x1A'), std::string::npos);
 }

@@ -175,7 +175,7 @@ TEST(HostileInput, EscapeSequencesStayGlyphsInAnEightBitLocale) {
 }
 
 // Lines the reader splits, each with the items the test counts for it: the search ends
-// after exactly ENTRY_COUNT of them without error, the last of them a match (so a count
+// after exactly kEntryCount of them without error, the last of them a match (so a count
 // too high would leave it out, one too low would end in error 62).
 TEST(HostileInput, SplitLinesCountAsTheItemsTheyMake) {
   const std::string long_form(250, 'w');  // a 300-byte line: "NMbo/", 250 + 45 letters
@@ -286,7 +286,7 @@ TEST(HostileInput, BinaryDictionaryShowsOnlyGlyphs) {
   EXPECT_EQ(folder.Read("res.txt"), expected);
 }
 
-// Files whose items run out before ENTRY_COUNT, and where: error 62 in the lookup (the
+// Files whose items run out before kEntryCount, and where: error 62 in the lookup (the
 // typed word is not found first) or in the search pass (after the listing).
 struct ShortFile {
   const char* name;

@@ -1,5 +1,5 @@
 // The line editor on any keystrokes: the line value is a piece of the typed line and at
-// most LINE_MAX characters, the grid's cursor stays in rows 1..24 and columns 1..80 at every
+// most kLineLimit characters, the grid's cursor stays in rows 1..24 and columns 1..80 at every
 // step with row 25 blank, the echo shows the prompt and the typed line and nothing else,
 // and Enter always ends the line. Keystrokes reach the editor as terminal bytes through
 // the real keyboard and decoder, each lone Esc followed by a pause so it is not a sequence.
@@ -25,10 +25,10 @@ using console::Keystroke;
 class BoundsDisplay : public console::Display {
  public:
   void Present(const Grid& g) override {
-    FUZZ_CHECK(g.row >= 1 && g.row <= console::WINDOW_ROWS, "cursor row in 1..24");
-    FUZZ_CHECK(g.column >= 1 && g.column <= console::SCREEN_COLUMNS, "cursor column in 1..80");
-    for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) {
-      FUZZ_CHECK(g.at(console::SCREEN_ROWS, c) == console::Cell{}, "row 25 blank");
+    FUZZ_CHECK(g.row >= 1 && g.row <= console::kWindowRows, "cursor row in 1..24");
+    FUZZ_CHECK(g.column >= 1 && g.column <= console::kScreenColumns, "cursor column in 1..80");
+    for (int c = 1; c <= console::kScreenColumns; ++c) {
+      FUZZ_CHECK(g.at(console::kScreenRows, c) == console::Cell{}, "row 25 blank");
     }
   }
   void Beep() override { FUZZ_CHECK(false, "the editor never beeps"); }
@@ -84,7 +84,7 @@ std::string Typed(const std::vector<Keystroke>& keys) {
   for (const Keystroke& k : keys) {
     if (k.code == console::key::kEnter) break;
     if (k.code >= 32 && k.code <= 126) {
-      if (typed.size() < static_cast<std::size_t>(console::LINE_MAX)) typed.push_back(k.code);
+      if (typed.size() < static_cast<std::size_t>(console::kLineLimit)) typed.push_back(k.code);
     } else if (k.code == console::key::kBackspace ||
                (k.extended() && k.scan == console::key::kLeft)) {
       if (!typed.empty()) typed.pop_back();
@@ -100,7 +100,7 @@ std::string Typed(const std::vector<Keystroke>& keys) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   const bool from_last_row = in.ConsumeBool();
-  const int start_column = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS);
+  const int start_column = in.ConsumeIntegralInRange(1, console::kScreenColumns);
 
   TimedBytes input;
   std::vector<Keystroke> keys;
@@ -129,14 +129,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   console::Screen screen(&display);
   screen.ClearScreen();
   if (from_last_row) {
-    screen.PlaceText(std::string(console::WINDOW_ROWS - 1, '\n'));
+    screen.PlaceText(std::string(console::kWindowRows - 1, '\n'));
     screen.PlaceText(std::string(start_column - 1, 'x'));
   }
   console::Keyboard keyboard(input, console::KeyDecoder(false));
   const std::string value = console::ReadLine(screen, keyboard);
 
   const std::string typed = Typed(keys);
-  FUZZ_CHECK(value.size() <= static_cast<std::size_t>(console::LINE_MAX),
+  FUZZ_CHECK(value.size() <= static_cast<std::size_t>(console::kLineLimit),
              "line value at most 255 characters");
   FUZZ_CHECK(typed.find(value) != std::string::npos, "line value is a piece of the typed line");
   const Grid& g = screen.grid();
@@ -146,13 +146,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!from_last_row) {
     // From the top-left corner nothing scrolls: rows 1..4 read "? ", the typed line, blanks.
     const std::string shown = "? " + typed;
-    for (int k = 0; k < 4 * console::SCREEN_COLUMNS; ++k) {
+    for (int k = 0; k < 4 * console::kScreenColumns; ++k) {
       const char want = k < static_cast<int>(shown.size()) ? shown[k] : ' ';
-      FUZZ_CHECK(g.at(k / console::SCREEN_COLUMNS + 1, k % console::SCREEN_COLUMNS + 1).ch ==
+      FUZZ_CHECK(g.at(k / console::kScreenColumns + 1, k % console::kScreenColumns + 1).ch ==
                      static_cast<unsigned char>(want),
                  "the echo shows the prompt and the typed line");
     }
-    FUZZ_CHECK(g.row == static_cast<int>(shown.size()) / console::SCREEN_COLUMNS + 2,
+    FUZZ_CHECK(g.row == static_cast<int>(shown.size()) / console::kScreenColumns + 2,
                "the cursor stands on the row after the line");
   }
   return 0;

@@ -1,5 +1,5 @@
 // Item rules over a fake block source: the terminator rule, quoted items, the split at
-// ITEM_LIMIT, the end of the data and the one-fetch-per-block contract.
+// kItemLimit, the end of the data and the one-fetch-per-block contract.
 #include "console/files/item_reader.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
 // gap: items, line ends and the mark land on both sides of it. Each view is checked
 // before the next read, as long as it is valid.
 TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
-  for (int offset = 1; offset <= READ_BLOCK; ++offset) {
+  for (int offset = 1; offset <= kReadBlock; ++offset) {
     SCOPED_TRACE(offset);
     const std::string filler(offset - 1, 'f');
     FakeSource source(filler + "," + GetParam().input);
@@ -156,7 +156,7 @@ TEST(ItemReaderBlocks, OneFetchPerBlock) {
     input += items.back() + "\r\n";
     ends.push_back(input.size());
   }
-  ASSERT_NE(input.size() % READ_BLOCK, 0u);
+  ASSERT_NE(input.size() % kReadBlock, 0u);
   FakeSource source(input);
   ItemReader reader(source);
   reader.Start(kHere);
@@ -166,14 +166,14 @@ TEST(ItemReaderBlocks, OneFetchPerBlock) {
     // No block before it is needed: the terminator's lookahead reaches the byte after
     // the line, and past the data one more fetch finds the end.
     const size_t lookahead = ends[i];
-    const size_t needed = lookahead / READ_BLOCK + 1 + (lookahead >= input.size() ? 1 : 0);
+    const size_t needed = lookahead / kReadBlock + 1 + (lookahead >= input.size() ? 1 : 0);
     EXPECT_EQ(source.fetches(), static_cast<int>(needed)) << "after line " << i;
   }
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   // The data, then one fetch that finds the end.
-  EXPECT_EQ(source.fetches(), static_cast<int>(input.size() / READ_BLOCK + 2));
-  for (size_t asked : source.sizes_asked()) EXPECT_EQ(asked, static_cast<size_t>(READ_BLOCK));
+  EXPECT_EQ(source.fetches(), static_cast<int>(input.size() / kReadBlock + 2));
+  for (size_t asked : source.sizes_asked()) EXPECT_EQ(asked, static_cast<size_t>(kReadBlock));
 }
 
 // An item, then its terminator as the block's last bytes: the next block is fetched only
@@ -195,7 +195,7 @@ void PrintTo(const BlockEndCase& c, std::ostream* os) { *os << c.name; }
 class BlockEndTest : public testing::TestWithParam<BlockEndCase> {};
 
 TEST_P(BlockEndTest, FetchesTheNextBlockOnlyWhenTheRuleLooksPastIt) {
-  const std::string item(READ_BLOCK - GetParam().ending.size(), 'a');
+  const std::string item(kReadBlock - GetParam().ending.size(), 'a');
   FakeSource source(item + GetParam().ending + "b\r\n");
   ItemReader reader(source);
   reader.Start(kHere);

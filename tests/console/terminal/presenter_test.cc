@@ -75,7 +75,7 @@ testing::AssertionResult Shows(const EmulatedScreen& host, const Frame& frame,
 Grid TextGrid(const std::vector<std::string>& rows) {
   Grid g;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size() && c < SCREEN_COLUMNS; ++c) {
+    for (std::size_t c = 0; c < rows[r].size() && c < kScreenColumns; ++c) {
       g.at(static_cast<int>(r) + 1, static_cast<int>(c) + 1).ch =
           static_cast<std::uint8_t>(rows[r][c]);
     }
@@ -85,7 +85,7 @@ Grid TextGrid(const std::vector<std::string>& rows) {
 
 Grid EveryByte() {
   Grid g;
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     g.cells[i].ch = static_cast<std::uint8_t>((i * 7 + i / 256) % 256);
   }
   g.row = 7;
@@ -103,7 +103,7 @@ Grid EscapeBytes() {
       "c\x0b\t";
   const std::string bad(kBad, sizeof kBad - 1);
   Grid g;
-  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
+  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
     g.cells[i].ch = static_cast<std::uint8_t>(bad[i % bad.size()]);
   }
   g.row = 25;
@@ -236,10 +236,10 @@ TEST(Presenter, UpdateSendsOnlyWhatChanged) {
 TEST(Presenter, ScrolledWindowIsMovedUpNotRedrawn) {
   auto listing = [](int first) {
     std::vector<std::string> rows;
-    for (int r = first; r < first + WINDOW_ROWS; ++r)
+    for (int r = first; r < first + kWindowRows; ++r)
       rows.push_back("mer / word" + std::to_string(r));
     Grid g = TextGrid(rows);
-    g.row = WINDOW_ROWS;
+    g.row = kWindowRows;
     return g;
   };
   // With and without background erase; a terminal without dl1 draws the rows again.
@@ -335,7 +335,7 @@ TEST(Presenter, SmallAndLargeWindowsShowTheirPartOfTheGrid) {
     // Beyond the grid a larger window is blank.
     for (int r = 1; r <= size.rows; ++r) {
       for (int c = 1; c <= size.columns; ++c) {
-        if (r > SCREEN_ROWS || c > SCREEN_COLUMNS) {
+        if (r > kScreenRows || c > kScreenColumns) {
           ASSERT_EQ(host.CodePoint(r, c), U' ') << r << "," << c;
         }
       }

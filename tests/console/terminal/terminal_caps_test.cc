@@ -36,7 +36,7 @@ TEST(TerminalCaps, DescribesTheCommonTerminals) {
   TerminalCaps xterm = LoadTerminalCaps("xterm-256color", -1);
   EXPECT_TRUE(xterm.auto_wrap && xterm.deferred_wrap && xterm.background_erase);
   EXPECT_EQ(xterm.CursorTo(1, 1), "\x1b[1;1H");
-  EXPECT_EQ(xterm.CursorTo(SCREEN_ROWS, SCREEN_COLUMNS), "\x1b[25;80H");
+  EXPECT_EQ(xterm.CursorTo(kScreenRows, kScreenColumns), "\x1b[25;80H");
   EXPECT_EQ(xterm.grey_on_black, "\x1b[37m\x1b[40m");
   EXPECT_EQ(xterm.bell_sequence, "\a");
   auto has = [&](const std::string& seq, std::uint8_t scan) {
