@@ -44,8 +44,10 @@ int Report(console::Screen& screen, const console::RunTimeError& error) {
   return error.number();
 }
 
-int RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                Reserve& reserve) {
+// Runs the dialogue to its end and turns the way it ended into the exit status, showing
+// the report of a run-time error first.
+int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                 Reserve& reserve) {
   try {
     dialogue::RunDialogue(screen, keyboard, files);
     return 0;
@@ -89,7 +91,7 @@ int main() {
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    status = RunDialogue(screen, keyboard, files, reserve);
+    status = RunAndReport(screen, keyboard, files, reserve);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
