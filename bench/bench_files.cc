@@ -1,4 +1,5 @@
-// Making and removing the benchmark folder, the stand-in dictionary and the bare reads.
+// Making and removing the benchmark folder, the stand-in dictionary, the bare reads and
+// the listed matches.
 #include "bench/bench_files.h"
 
 #include <fcntl.h>
@@ -11,8 +12,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "console/files/text_files.h"
+#include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
+#include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"
 
 namespace bench {
@@ -96,33 +98,33 @@ std::int64_t ReadBare(const std::string& path, int block) {
   return total;
 }
 
-std::vector<std::string> MatchesOf(const std::string& folder, std::string_view word) {
-  console::TextFiles files(nullptr);
-  const std::string dictionary = folder + "/dico.txt";
-  dialogue::Entry current;
-  files.OpenInput(1, dictionary, 0);
-  dialogue::Entry target;
-  for (int i = 0; i < dialogue::kEntryCount; ++i) {
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-    if (current.written == word) {
-      target = current;
-      break;
-    }
+std::vector<std::string> ListedMatches(const std::string& folder, std::string_view word) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // the passes open "dico.txt" where they stand
+  Dialogue d;
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupPass(d.files, word, current)) {
+    throw std::runtime_error("search word not in the dictionary");
   }
-  files.CloseAll();
-  if (target.written != word) throw std::runtime_error("search word not in the dictionary");
-
+  const dialogue::Entry target = current.ToEntry();
+  const std::string result = dialogue::OpenResultFile(d.files, "listed");
   dialogue::PhoneticComparison comparison;
-  comparison.Reset();
   comparison.PrepareTarget(target.phonetic);
-  current = {};
+  dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written, true};
+  dialogue::SearchPass(d.files, current, comparison, listing);
+  d.files.CloseAll();
+
+  // A result line: the match, blanks up to the next zone, the target, CR LF.
   std::vector<std::string> matches;
-  files.OpenInput(1, dictionary, 0);
-  for (int i = 0; i < dialogue::kEntryCount; ++i) {
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-    if (comparison.CompareEntry(current.phonetic)) matches.push_back(current.written);
+  const std::string lines = ReadWhole(result);
+  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    std::string line = lines.substr(start, end - start - target.written.size());
+    line.erase(line.find_last_not_of(' ') + 1);
+    matches.push_back(std::move(line));
   }
-  files.CloseAll();
+  std::filesystem::remove(result);
+  std::filesystem::current_path(previous);
   return matches;
 }
 

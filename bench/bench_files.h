@@ -1,12 +1,18 @@
-// The files the benchmarks run on: the shipped dictionary (or, where it is missing, a
-// stand-in of the same size made here and never kept), copies of it repeated 4 and 16
-// times to see how cost grows, and the bare block reads the passes are measured against.
+// What the benchmarks share: the files they run on (the shipped dictionary or, where it
+// is missing, a stand-in of the same size made here and never kept, and copies of it
+// repeated 4 and 16 times to see how cost grows), the bare block reads the passes are
+// measured against, and the program's own passes run in-process.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/files/text_files.h"
+#include "console/keys/key_decoder.h"
+#include "console/keys/keyboard.h"
+#include "console/screen/screen.h"
 
 namespace bench {
 
@@ -51,8 +57,23 @@ std::string StandInDictionary();
 // returns the byte count.
 std::int64_t ReadBare(const std::string& path, int block);
 
-// The written forms the search pass lists for word, in order, found by the program's own
-// parser and comparison (in-process, through the file layer).
-std::vector<std::string> MatchesOf(const std::string& folder, std::string_view word);
+// A key is always waiting, so every pause ends at once.
+class KeyAlwaysWaiting : public console::KeyInput {
+ public:
+  void Read(std::string& out, int) override { out += 'x'; }
+  long long NowMs() override { return 0; }
+};
+
+// What one search needs besides the file: the screen model, keys, the file layer.
+struct Dialogue {
+  console::Screen screen;
+  KeyAlwaysWaiting keys;
+  console::Keyboard keyboard{keys, console::KeyDecoder()};
+  console::TextFiles files{&screen};
+};
+
+// The written forms a search for word in folder lists, in order: the program's own lookup
+// and search passes, run in-process with saving on, read back from the result file.
+std::vector<std::string> ListedMatches(const std::string& folder, std::string_view word);
 
 }  // namespace bench

@@ -11,8 +11,6 @@
 #include "bench/bench_files.h"
 #include "console/files/item_reader.h"
 #include "console/files/text_files.h"
-#include "console/keys/key_decoder.h"
-#include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
@@ -23,21 +21,6 @@ namespace bench {
 namespace {
 
 constexpr int kLargeBlock = 64 * 1024;
-
-// A key is always waiting, so every pause ends at once.
-class KeyAlwaysWaiting : public console::KeyInput {
- public:
-  void Read(std::string& out, int) override { out += 'x'; }
-  long long NowMs() override { return 0; }
-};
-
-// What one search needs besides the file: the screen model, keys, the file layer.
-struct Dialogue {
-  console::Screen screen;
-  KeyAlwaysWaiting keys;
-  console::Keyboard keyboard{keys, console::KeyDecoder()};
-  console::TextFiles files{&screen};
-};
 
 dialogue::Entry FindTarget(std::string_view word) {
   Dialogue d;
@@ -52,10 +35,10 @@ dialogue::Entry FindTarget(std::string_view word) {
 std::string LastWrittenForm(const std::string& dictionary) {
   console::TextFiles files(nullptr);
   files.OpenInput(1, dictionary, 0);
-  dialogue::Entry current;
-  for (int i = 0; i < dialogue::kEntryCount; ++i)
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-  return current.written;
+  console::ItemReader& reader = files.Reader(1, 0);
+  dialogue::CurrentEntry current;
+  for (int i = 0; i < dialogue::kEntryCount; ++i) current.Take(reader.ReadItemView(0));
+  return std::string(current.written());
 }
 
 void SetBytes(benchmark::State& state, std::int64_t bytes) {
@@ -97,7 +80,6 @@ void RegisterAll(const BenchFolder& folder) {
       Dialogue d;
       dialogue::PhoneticComparison comparison;
       for (auto _ : state) {
-        comparison.Reset();
         comparison.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::CurrentEntry current;
@@ -118,7 +100,6 @@ void RegisterAll(const BenchFolder& folder) {
     Dialogue d;
     dialogue::PhoneticComparison comparison;
     for (auto _ : state) {
-      comparison.Reset();
       comparison.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};

@@ -126,7 +126,7 @@ class Json {
 int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const BenchFolder folder(ShippedDictionary());
   const std::string word(kSearchWord);
-  const std::vector<std::string> matches = MatchesOf(folder.FolderOf(1), word);
+  const std::vector<std::string> matches = ListedMatches(folder.FolderOf(1), word);
   const int lines = static_cast<int>(matches.size());
   const int pauses = lines / (dialogue::kPageLimit + 1);
 

@@ -31,7 +31,6 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   files.CloseAll();
   CurrentEntry current;
   PhoneticComparison comparison;
-  comparison.Reset();
 
   ShowMessage(screen, {text::kTitle});
   screen.EndLine();

@@ -30,8 +30,7 @@ void MatchListing::ReportMatch(std::string_view match) {
     screen.ShowText(text::kPauseLine);
     screen.EndLine();
     screen.EndLine();
-    while (keyboard.PollKey().empty()) {
-    }
+    keyboard.Next();  // any key ends the pause, and is used up by it
   }
 
   if (saving) {

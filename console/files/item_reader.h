@@ -42,7 +42,6 @@ class ItemReader {
   // fetched bytes themselves for the usual line, so that a pass over a file copies
   // nothing it does not keep.
   std::string_view ReadItemView(Location location);
-  std::string ReadItem(Location location) { return std::string(ReadItemView(location)); }
 
  private:
   static constexpr int kEnd = -1;

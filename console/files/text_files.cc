@@ -117,15 +117,6 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
   open_.push_back(std::move(file));
 }
 
-std::string TextFiles::ReadItem(int number, Location location) {
-  const std::string_view item = Reader(number, location).ReadItemView(location);
-  try {
-    return std::string(item);
-  } catch (const std::bad_alloc&) {
-    throw RunTimeError(error::kOutOfStringSpace, location);
-  }
-}
-
 ItemReader& TextFiles::Reader(int number, Location location) {
   OpenFile& file = Find(number, location);
   if (!file.input) throw RunTimeError(error::kBadFileMode, location);

@@ -27,10 +27,10 @@ class TextFiles {
 
   void OpenInput(int number, std::string_view name, Location location);
   void OpenOutput(int number, std::string_view name, Location location);
-  std::string ReadItem(int number, Location location);
-  // The reader behind ReadItem for a pass over the input file under number, item by
-  // item: the number and mode are checked once (54 as for ReadItem), and its views are
-  // copied only where the pass keeps an item. Valid until that file is closed.
+  // The item reader of the input file under number, for a pass over it item by item: the
+  // number and mode are checked once (54 when no input file is open under number), and
+  // its views are copied only where the pass keeps an item. Valid until that file is
+  // closed.
   ItemReader& Reader(int number, Location location);
   void WriteText(int number, std::string_view text, Location location);
   void NextZone(int number, Location location);

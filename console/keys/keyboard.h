@@ -1,9 +1,9 @@
-// Keyboard input: the type-ahead queue over the host's key bytes, read one key and poll a
-// key. Keys typed ahead wait in arrival order; nothing is ever dropped.
+// Keyboard input: the type-ahead queue over the host's key bytes, from which the next
+// keystroke or one key's character is read. Keys typed ahead wait in arrival order;
+// nothing is ever dropped.
 #pragma once
 
 #include <deque>
-#include <optional>
 #include <string>
 
 #include "console/keys/key_decoder.h"
@@ -28,17 +28,13 @@ class Keyboard {
 
   // Blocks until a keystroke is available, then takes it.
   Keystroke Next();
-  // Takes the oldest keystroke if one is waiting; gives the processor up for a moment
-  // when none is, so that a loop over it does not spin.
-  std::optional<Keystroke> Poll();
 
   // One-character text of the code; code 0 for an extended key (its scan code is dropped).
   std::string ReadOneKey();
-  // "" when nothing is waiting; one character, or 0 and the scan code for an extended key.
-  std::string PollKey();
 
  private:
-  void Take(int timeout_ms);
+  // Waits for key bytes (no longer than held-back bytes may wait) and decodes them.
+  void Take();
 
   KeyInput& input_;
   KeyDecoder decoder_;

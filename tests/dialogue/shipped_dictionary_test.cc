@@ -72,7 +72,9 @@ class ShippedDictionary : public ::testing::Test {
       const size_t end = bytes_->find("\r\n", start);
       if (end == std::string::npos) break;
       Line line{bytes_->substr(start, end - start), {}};
-      ParseItem(line.text, line.entry);
+      CurrentEntry parsed;
+      parsed.Take(line.text);
+      line.entry = parsed.ToEntry();
       lines_->push_back(line);
       start = end + 2;
     }
@@ -136,7 +138,7 @@ TEST_F(ShippedDictionary, PhoneticFormsUseOnlyTheDocumentedCode) {
     SCOPED_TRACE(line.text);
     const std::string& phonetic = line.entry.phonetic;
     ASSERT_FALSE(phonetic.empty());
-    // The comparison's slots hold entries of up to 48 phonemes.
+    // At most 48 phonemes, the limit the generator keeps to (tools/dicomake/phonemes.py).
     ASSERT_LE(phonetic.size(), 48u);
     for (char c : phonetic) {
       ASSERT_NE(kPhonemeCodes.find(c), std::string_view::npos) << "code " << c;

@@ -6,7 +6,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "console/keys/line_input.h"
 #include "console/screen/screen.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/scripted_key_input.h"
 
 namespace {
 
@@ -32,37 +32,6 @@ class BoundsDisplay : public console::Display {
     }
   }
   void Beep() override { FUZZ_CHECK(false, "the editor never beeps"); }
-};
-
-// Terminal bytes at set times on a clock of its own.
-class TimedBytes : public console::KeyInput {
- public:
-  void Add(long long at_ms, std::string bytes) { chunks_.push_back({at_ms, std::move(bytes)}); }
-
-  void Read(std::string& out, int timeout_ms) override {
-    if (chunks_.empty()) {
-      FUZZ_CHECK(timeout_ms >= 0, "Enter ends the line: no wait after the last key");
-      now_ += timeout_ms;
-      return;
-    }
-    const Chunk& next = chunks_.front();
-    if (timeout_ms >= 0 && next.at_ms > now_ + timeout_ms) {
-      now_ += timeout_ms;
-      return;
-    }
-    if (next.at_ms > now_) now_ = next.at_ms;
-    out += next.bytes;
-    chunks_.pop_front();
-  }
-  long long NowMs() override { return now_; }
-
- private:
-  struct Chunk {
-    long long at_ms;
-    std::string bytes;
-  };
-  std::deque<Chunk> chunks_;
-  long long now_ = 0;
 };
 
 struct ExtendedKey {
@@ -102,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool from_last_row = in.ConsumeBool();
   const int start_column = in.ConsumeIntegralInRange(1, console::kScreenColumns);
 
-  TimedBytes input;
+  console::ScriptedKeyInput input;
   std::vector<Keystroke> keys;
   long long at = 0;
   while (in.remaining_bytes() > 0) {
@@ -110,19 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (b == 0) {
       const ExtendedKey& e =
           kExtended[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kExtended) - 1)];
-      input.Add(at, e.bytes);
+      input.Arrive(at, e.bytes);
       keys.push_back({0, e.scan});
     } else if (b == console::key::kEsc) {
-      input.Add(at, "\x1b");
+      input.Arrive(at, "\x1b");
       at += 2 * console::KeyDecoder::kEscapeTimeoutMs;
       keys.push_back({b, 0});
     } else {
       // Without UTF-8 every byte is its own code; DEL is the Backspace key.
-      input.Add(at, std::string(1, static_cast<char>(b)));
+      input.Arrive(at, std::string(1, static_cast<char>(b)));
       keys.push_back({b == 0x7F ? console::key::kBackspace : b, 0});
     }
   }
-  input.Add(at, "\r");
+  input.Arrive(at, "\r");
   keys.push_back({console::key::kEnter, 0});
 
   BoundsDisplay display;
@@ -133,7 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.PlaceText(std::string(start_column - 1, 'x'));
   }
   console::Keyboard keyboard(input, console::KeyDecoder(false));
-  const std::string value = console::ReadLine(screen, keyboard);
+  std::string value;
+  try {
+    value = console::ReadLine(screen, keyboard);
+  } catch (const console::ScriptExhausted&) {
+    FUZZ_CHECK(false, "Enter ends the line: no wait after the last key");
+  }
 
   const std::string typed = Typed(keys);
   FUZZ_CHECK(value.size() <= static_cast<std::size_t>(console::kLineLimit),

@@ -43,7 +43,7 @@ class FakeSource : public BlockSource {
 
 int ErrorOf(ItemReader& reader) {
   try {
-    reader.ReadItem(kHere);
+    reader.ReadItemView(kHere);
   } catch (const RunTimeError& e) {
     EXPECT_EQ(e.location(), kHere);
     return e.number();
@@ -108,7 +108,7 @@ TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
   ItemReader reader(source);
   reader.Start(kHere);
   for (const std::string& expected : GetParam().items) {
-    EXPECT_EQ(reader.ReadItem(kHere), expected);
+    EXPECT_EQ(reader.ReadItemView(kHere), expected);
   }
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);  // the end is met again
@@ -211,9 +211,9 @@ TEST(ItemReaderBlocks, ItemStraddlingABoundary) {
   FakeSource source(first + "\r\n" + "straddling-item\r\n" + "next\r\n");  // 122..136
   ItemReader reader(source);
   reader.Start(kHere);
-  EXPECT_EQ(reader.ReadItem(kHere), first);
+  EXPECT_EQ(reader.ReadItemView(kHere), first);
   EXPECT_EQ(source.fetches(), 1);
-  EXPECT_EQ(reader.ReadItem(kHere), "straddling-item");
+  EXPECT_EQ(reader.ReadItemView(kHere), "straddling-item");
   EXPECT_EQ(source.fetches(), 2);
 }
 
@@ -221,7 +221,7 @@ TEST(ItemReaderBlocks, NothingIsFetchedAfterTheMark) {
   FakeSource source("abc\r\n\x1A" + std::string(1000, 'z'));
   ItemReader reader(source);
   reader.Start(kHere);
-  EXPECT_EQ(reader.ReadItem(kHere), "abc");
+  EXPECT_EQ(reader.ReadItemView(kHere), "abc");
   EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
   EXPECT_EQ(source.fetches(), 1);
 }
@@ -230,7 +230,7 @@ TEST(ItemReaderBlocks, FailedFetchRaisesItsNumber) {
   FakeSource source(Lines(30), /*fail_at_fetch=*/2);
   ItemReader reader(source);
   reader.Start(kHere);
-  for (int i = 0; i < 12; ++i) reader.ReadItem(kHere);  // the first 120 bytes
+  for (int i = 0; i < 12; ++i) reader.ReadItemView(kHere);  // the first 120 bytes
   EXPECT_EQ(ErrorOf(reader), error::kDiskMedia);
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "console/files/file_names.h"
+#include "console/files/item_reader.h"
 #include "console/screen/screen.h"
 
 namespace console {
@@ -121,6 +122,9 @@ class TextFilesTest : public testing::Test {
     fs::remove_all(directory_);
   }
 
+  // The next item of the input file under number, as the dictionary passes read it.
+  std::string_view ReadItem(int number) { return files_.Reader(number, kHere).ReadItemView(kHere); }
+
   fs::path old_directory_;
   fs::path directory_;
   TextFiles files_{nullptr};
@@ -129,19 +133,19 @@ class TextFilesTest : public testing::Test {
 TEST_F(TextFilesTest, ReopeningStartsAgainAtTheFirstByte) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
   files_.OpenInput(1, "dico.txt", kHere);
-  EXPECT_EQ(files_.ReadItem(1, kHere), "one");
-  EXPECT_EQ(files_.ReadItem(1, kHere), "two");
+  EXPECT_EQ(ReadItem(1), "one");
+  EXPECT_EQ(ReadItem(1), "two");
   files_.CloseFile(1, kHere);
   files_.OpenInput(1, "dico.txt", kHere);
-  EXPECT_EQ(files_.ReadItem(1, kHere), "one");
+  EXPECT_EQ(ReadItem(1), "one");
 }
 
 TEST_F(TextFilesTest, FirstBlockIsFetchedAtOpening) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
   files_.OpenInput(1, "dico.txt", kHere);
   fs::resize_file("dico.txt", 0);
-  EXPECT_EQ(files_.ReadItem(1, kHere), "one");
-  EXPECT_EQ(files_.ReadItem(1, kHere), "two");
+  EXPECT_EQ(ReadItem(1), "one");
+  EXPECT_EQ(ReadItem(1), "two");
 }
 
 TEST_F(TextFilesTest, ReadsAFileOfManyBlocksToItsEnd) {
@@ -149,15 +153,15 @@ TEST_F(TextFilesTest, ReadsAFileOfManyBlocksToItsEnd) {
   for (int i = 0; i < 500; ++i) contents += "  entry" + std::to_string(i) + "\r\n";
   WriteFile("dico.txt", contents);
   files_.OpenInput(1, "dico.txt", kHere);
-  for (int i = 0; i < 500; ++i) ASSERT_EQ(files_.ReadItem(1, kHere), "entry" + std::to_string(i));
-  EXPECT_EQ(ErrorOf([&] { files_.ReadItem(1, kHere); }), error::kInputPastEnd);
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(ReadItem(1), "entry" + std::to_string(i));
+  EXPECT_EQ(ErrorOf([&] { ReadItem(1); }), error::kInputPastEnd);
 }
 
 TEST_F(TextFilesTest, BusyNumberLeavesTheOpenFileAlone) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
   WriteFile("other.txt", "x\r\n");
   files_.OpenInput(1, "dico.txt", kHere);
-  EXPECT_EQ(files_.ReadItem(1, kHere), "one");
+  EXPECT_EQ(ReadItem(1), "one");
   files_.OpenOutput(2, "result.txt", kHere);
   files_.WriteText(2, "kept", kHere);
 
@@ -168,7 +172,7 @@ TEST_F(TextFilesTest, BusyNumberLeavesTheOpenFileAlone) {
     EXPECT_EQ(ErrorOf([&] { files_.OpenInput(2, name, kHere); }), error::kFileAlreadyOpen);
     EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, name, kHere); }), error::kFileAlreadyOpen);
   }
-  EXPECT_EQ(files_.ReadItem(1, kHere), "two");
+  EXPECT_EQ(ReadItem(1), "two");
   files_.WriteText(2, "!", kHere);
   EXPECT_EQ(ReadFile("result.txt"), "kept!");  // not emptied by the refused open
   EXPECT_EQ(ReadFile("dico.txt"), "one\r\ntwo\r\n");
@@ -200,7 +204,7 @@ TEST_P(OpenErrorTest, RaisesTheNumberAndLeavesTheNumberFree) {
             }),
             c.expected);
   files_.OpenInput(1, "afile", kHere);  // nothing stayed open under the number
-  EXPECT_EQ(files_.ReadItem(1, kHere), "x");
+  EXPECT_EQ(ReadItem(1), "x");
 }
 
 const OpenErrorCase kOpenErrors[] = {
@@ -267,7 +271,7 @@ TEST_F(TextFilesTest, WrongModeOrNotOpenIs54) {
   files_.OpenInput(1, "dico.txt", kHere);
   files_.OpenOutput(2, "result.txt", kHere);
   const std::vector<std::function<void()>> refused = {
-      [&] { files_.ReadItem(2, kHere); },       [&] { files_.ReadItem(3, kHere); },
+      [&] { files_.Reader(2, kHere); },         [&] { files_.Reader(3, kHere); },
       [&] { files_.WriteText(1, "x", kHere); }, [&] { files_.WriteText(3, "x", kHere); },
       [&] { files_.WriteText(1, "", kHere); },  [&] { files_.NextZone(1, kHere); },
       [&] { files_.NextZone(3, kHere); },       [&] { files_.WriteLineEnd(1, kHere); },
@@ -352,7 +356,7 @@ TEST_P(LetterCaseTest, OpensTheStoredFile) {
   fs::create_directory("sub");
   for (const std::string& name : GetParam().stored) WriteFile(name, name + "\r\n");
   files_.OpenInput(1, GetParam().typed, kHere);
-  EXPECT_EQ(files_.ReadItem(1, kHere), GetParam().opened);
+  EXPECT_EQ(ReadItem(1), GetParam().opened);
 }
 
 const CaseLookup kLookups[] = {

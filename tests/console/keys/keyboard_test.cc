@@ -1,10 +1,12 @@
-// Keyboard: the type-ahead across read one key and poll a key, extended keys, and how
-// long the keyboard waits for bytes.
+// Keyboard: the type-ahead across reading a keystroke and reading one key, extended keys,
+// and how long the keyboard waits for bytes.
 #include "console/keys/keyboard.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/scripted_key_input.h"
 
@@ -19,22 +21,24 @@ class KeyboardTest : public testing::Test {
   Keyboard keyboard_{input_, KeyDecoder()};
 };
 
-TEST_F(KeyboardTest, TypeAheadIsTakenInArrivalOrderByEitherOperation) {
+constexpr Keystroke Extended(std::uint8_t scan) { return {0, scan}; }
+
+TEST_F(KeyboardTest, TypeAheadIsTakenInArrivalOrderByEitherRead) {
   input_.Arrive(0, "ab\x1b[D");
   input_.Arrive(5, "c\x1bOP");
   EXPECT_EQ(keyboard_.ReadOneKey(), "a");
-  EXPECT_EQ(keyboard_.PollKey(), "b");
-  EXPECT_EQ(keyboard_.PollKey(), "\0\x4b"s);
+  EXPECT_EQ(keyboard_.Next(), Keystroke{'b'});
+  EXPECT_EQ(keyboard_.Next(), Extended(key::kLeft));
   EXPECT_EQ(keyboard_.ReadOneKey(), "c");
-  EXPECT_EQ(keyboard_.PollKey(), "\0\x3b"s);
-  EXPECT_EQ(keyboard_.PollKey(), "");
+  EXPECT_EQ(keyboard_.Next(), Extended(key::kF1));
+  EXPECT_TRUE(input_.exhausted());
 }
 
 TEST_F(KeyboardTest, QueuedKeyIsTakenWithoutReadingTheTerminal) {
   input_.Arrive(0, "xy");
   EXPECT_EQ(keyboard_.ReadOneKey(), "x");
   const std::size_t reads = input_.timeouts().size();
-  EXPECT_EQ(keyboard_.PollKey(), "y");
+  EXPECT_EQ(keyboard_.Next(), Keystroke{'y'});
   EXPECT_EQ(input_.timeouts().size(), reads);
 }
 
@@ -54,30 +58,22 @@ TEST_F(KeyboardTest, CharacterCodesComeOutAsTheyAre) {
   EXPECT_EQ(keyboard_.ReadOneKey(), "\x03");
   EXPECT_EQ(keyboard_.ReadOneKey(), "\x1b");
   EXPECT_EQ(keyboard_.ReadOneKey(), "\x82");
-  EXPECT_EQ(keyboard_.PollKey(), "\r");
+  EXPECT_EQ(keyboard_.ReadOneKey(), "\r");
 }
 
-TEST_F(KeyboardTest, PollWithNothingWaitingGivesUpTheProcessorBriefly) {
-  EXPECT_EQ(keyboard_.PollKey(), "");
-  ASSERT_EQ(input_.timeouts().size(), 1u);
-  EXPECT_GT(input_.timeouts()[0], 0);
-  EXPECT_LE(input_.timeouts()[0], 20);
+TEST_F(KeyboardTest, WaitingForAKeyReadsWithoutATimeLimit) {
+  input_.Arrive(3'000, "k");
+  EXPECT_EQ(keyboard_.Next(), Keystroke{'k'});
+  EXPECT_EQ(input_.timeouts(), std::vector<int>{-1});
+  EXPECT_EQ(input_.NowMs(), 3'000);
 }
 
-TEST_F(KeyboardTest, EmptyPollConsumesNothing) {
+TEST_F(KeyboardTest, ASequenceSplitAcrossReadsIsOneKey) {
   input_.Arrive(0, "\x1b[");  // the start of a sequence, held back
-  EXPECT_EQ(keyboard_.PollKey(), "");
-  input_.Arrive(input_.NowMs() + 1, "D");
-  EXPECT_EQ(keyboard_.PollKey(), "\0\x4b"s);
+  input_.Arrive(1, "D");
   input_.Arrive(1000, "q");
-  while (input_.NowMs() < 900) EXPECT_EQ(keyboard_.PollKey(), "");
+  EXPECT_EQ(keyboard_.Next(), Extended(key::kLeft));
   EXPECT_EQ(keyboard_.ReadOneKey(), "q");
-}
-
-TEST_F(KeyboardTest, PollReturnsAsSoonAsAKeyArrives) {
-  input_.Arrive(3, "k");
-  EXPECT_EQ(keyboard_.PollKey(), "k");
-  EXPECT_EQ(input_.NowMs(), 3);
 }
 
 TEST_F(KeyboardTest, LoneEscIsDeliveredAfterTheTimeoutWithoutAnotherKey) {
@@ -91,18 +87,8 @@ TEST_F(KeyboardTest, LoneEscIsDeliveredAfterTheTimeoutWithoutAnotherKey) {
 TEST_F(KeyboardTest, EscAndLetterWithinTheTimeoutAreAlt) {
   input_.Arrive(0, "\x1b");
   input_.Arrive(KeyDecoder::kEscapeTimeoutMs - 1, "a");
-  std::string key;
-  while (key.empty() && input_.NowMs() < 1000) key = keyboard_.PollKey();
-  EXPECT_EQ(key, "\0\x1e"s);
-  EXPECT_EQ(keyboard_.PollKey(), "");
-}
-
-TEST_F(KeyboardTest, PollingDeliversALoneEsc) {
-  input_.Arrive(0, "\x1b");
-  std::string key;
-  while (key.empty() && input_.NowMs() < 1000) key = keyboard_.PollKey();
-  EXPECT_EQ(key, "\x1b");
-  EXPECT_LE(input_.NowMs(), KeyDecoder::kEscapeTimeoutMs + 20);
+  EXPECT_EQ(keyboard_.Next(), Extended(0x1e));
+  EXPECT_TRUE(input_.exhausted());
 }
 
 }  // namespace
