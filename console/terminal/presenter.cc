@@ -67,9 +67,10 @@ bool ScrolledUp(const Frame& shown, const Frame& wanted) {
   return same_moved >= same + 2;
 }
 
+// The bytes of a frame, with where the host cursor stands and whether it shows.
 class Writer {
  public:
-  explicit Writer(const TerminalCaps& caps) : caps_(caps) {}
+  Writer(const TerminalCaps& caps, bool visible) : caps_(caps), visible_(visible) {}
 
   void MoveTo(int row, int column) {
     if (known_ && row_ == row && column_ == column) return;
@@ -96,15 +97,185 @@ class Writer {
   void Raw(std::string_view bytes) { out_ += bytes; }
   // After a sequence that leaves the host cursor somewhere we do not rely on.
   void Forget() { known_ = false; }
+  void HideCursor() {
+    if (visible_ && !caps_.hide_cursor.empty()) out_ += caps_.hide_cursor;
+    visible_ = false;
+  }
+  void ShowCursor() {
+    if (!visible_) out_ += caps_.show_cursor;
+    visible_ = true;
+  }
   std::string& out() { return out_; }
 
  private:
   const TerminalCaps& caps_;
   std::string out_;
+  bool visible_;
   bool known_ = false;
   int row_ = 0;
   int column_ = 0;
 };
+
+// What the terminal's description allows the diff.
+struct DiffRules {
+  // Erasing gives the right background when it paints the current colours or when the
+  // terminal's own default is what we use.
+  bool erase_ok = false;
+  bool erase_line = false;  // el is there, and erase_ok
+  // With am and no xenl, writing the bottom-right cell would scroll the whole screen.
+  bool avoid_corner = false;
+
+  explicit DiffRules(const TerminalCaps& caps)
+      : erase_ok(caps.background_erase || caps.grey_on_black.empty()),
+        erase_line(erase_ok && !caps.erase_line.empty()),
+        avoid_corner(caps.auto_wrap && !caps.deferred_wrap) {}
+};
+
+// What the host shows before the rows are written: nothing known (a full repaint, its
+// cells known blank or not), the shown frame, or the shown frame moved up one host row.
+struct Before {
+  const Frame* shown = nullptr;  // null: a full repaint
+  bool blank = false;            // full repaint: every host cell a blank of the right colours
+  bool moved = false;            // shown moved up; its bottom row came in blank
+  bool bottom_unknown = false;   // moved, and the bottom row's colours are not ours
+};
+
+// The cells of one host row to write: runs of changed cells (short gaps between them
+// drawn over), and the blank tail erased with el instead. A row with changes may still
+// have nothing to write, when the one cell that changed is the corner never written.
+struct RowChanges {
+  struct Run {
+    int first;
+    int last;
+  };
+  bool changed = false;
+  std::array<Run, kScreenColumns> runs;
+  int run_count = 0;
+  int erase_from = 0;  // the first column of the erased tail; 0 when none is
+};
+
+// Starts a full repaint: attributes reset, the whole host screen cleared where the
+// terminal can.
+Before StartRepaint(Writer& w, const TerminalCaps& caps, const DiffRules& rules) {
+  Before before;
+  w.HideCursor();
+  w.Raw(caps.reset_attributes);
+  w.Raw(caps.grey_on_black);
+  // Clearing also wipes what the host showed beyond the grid in a larger window; where it
+  // paints the wrong background the grid's blanks are then written over it.
+  if (!caps.clear_all.empty()) {
+    w.Raw(caps.clear_all);
+    w.Assume(1, 1);
+    before.blank = rules.erase_ok;
+  } else if (!caps.erase_below.empty()) {
+    w.MoveTo(1, 1);
+    w.Raw(caps.erase_below);
+    before.blank = rules.erase_ok;
+  }
+  return before;
+}
+
+// Starts from the shown frame, its cursor where it was left. A scrolled window is moved
+// up on the host by deleting its top row; the bottom-right cell that is never written
+// without deferred wrap would then move up unseen, so not with avoid_corner.
+Before StartFrom(Writer& w, const Frame& shown, const Frame& wanted, const TerminalCaps& caps,
+                 const DiffRules& rules) {
+  Before before;
+  before.shown = &shown;
+  const Grid& g = shown.grid;
+  const Viewport& v = shown.view;
+  w.Assume(Clamp(g.row - v.top + 1, 1, wanted.view.rows()),
+           Clamp(g.column - v.left + 1, 1, wanted.view.columns()));
+  before.moved = !rules.avoid_corner && !caps.delete_row.empty() && shown.view == wanted.view &&
+                 ScrolledUp(shown, wanted);
+  if (before.moved) {
+    w.HideCursor();
+    w.MoveTo(1, 1);
+    w.Raw(caps.delete_row);
+    w.Forget();
+    // The row that comes in at the bottom is blank, in the right colours only where
+    // erasing paints them.
+    before.bottom_unknown = !rules.erase_ok;
+  }
+  return before;
+}
+
+// The cells host row r shows before anything is written, side by side as in the grid;
+// null when that is not known.
+const Cell* RowBefore(const Before& before, const Frame& wanted, int r) {
+  static constexpr std::array<Cell, kScreenColumns> kBlankRow{};
+  if (before.shown == nullptr) return nullptr;
+  if (!before.moved) return &HostCell(*before.shown, r, 1);
+  if (r < wanted.view.rows()) return &HostCell(*before.shown, r + 1, 1);
+  return before.bottom_unknown ? nullptr : kBlankRow.data();
+}
+
+// The changed runs of host row r.
+RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const DiffRules& rules,
+                       bool utf8) {
+  const Viewport& view = wanted.view;
+  const int columns = view.columns();
+  RowChanges row;
+  std::array<bool, kScreenColumns + 2> changed{};
+  const Cell* shown = RowBefore(before, wanted, r);
+  // Unknown cells count as changed, but on a host screen known blank only where they are
+  // not blank.
+  const bool known_blank = before.shown == nullptr && before.blank;
+  for (int c = 1; c <= columns; ++c) {
+    const Cell& cell = HostCell(wanted, r, c);
+    if (shown != nullptr) {
+      changed[c] = !SameGlyph(shown[c - 1], cell, utf8);
+    } else {
+      changed[c] = !known_blank || !IsBlank(cell, utf8);
+    }
+    row.changed = row.changed || changed[c];
+  }
+  if (!row.changed) return row;
+
+  // The blank tail of the wanted row, erased at once when it holds enough changes.
+  int tail = columns + 1;
+  while (tail > 1 && IsBlank(HostCell(wanted, r, tail - 1), utf8)) --tail;
+  const bool corner_row = rules.avoid_corner && r == view.host_rows && columns == view.host_columns;
+  if (rules.erase_line && tail <= columns) {
+    int changes = 0;
+    for (int c = tail; c <= columns; ++c) changes += changed[c];
+    if (changes >= kEraseTail || (corner_row && changed[columns])) {
+      row.erase_from = tail;
+      for (int c = tail; c <= columns; ++c) changed[c] = false;
+    }
+  }
+  if (corner_row) changed[columns] = false;
+
+  int c = 1;
+  while (c <= columns) {
+    if (!changed[c]) {
+      ++c;
+      continue;
+    }
+    int last = c;
+    for (int next = c + 1; next <= columns && next - last - 1 <= kMergeGap; ++next) {
+      if (changed[next]) last = next;
+    }
+    row.runs[row.run_count++] = {c, last};
+    c = last + 1;
+  }
+  return row;
+}
+
+void WriteChanges(Writer& w, const Frame& wanted, int r, const RowChanges& row,
+                  const TerminalCaps& caps) {
+  w.HideCursor();  // so that it does not run along the row being drawn
+  for (int k = 0; k < row.run_count; ++k) {
+    w.MoveTo(r, row.runs[k].first);
+    for (int c = row.runs[k].first; c <= row.runs[k].last; ++c) {
+      w.Put(HostCell(wanted, r, c), wanted.view.host_columns);
+    }
+  }
+  if (row.erase_from != 0) {
+    w.MoveTo(r, row.erase_from);
+    w.Raw(caps.erase_line);
+  }
+}
 
 }  // namespace
 
@@ -132,123 +303,22 @@ std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& 
       (shown->view.host_rows != view.host_rows || shown->view.host_columns != view.host_columns)) {
     shown = nullptr;
   }
-  const bool full = shown == nullptr;
-  const bool coloured = !caps.grey_on_black.empty();
-  // Erasing gives the right background when it paints the current colours or when the
-  // terminal's own default is what we use.
-  const bool erase_ok = caps.background_erase || !coloured;
-  const bool can_erase_line = erase_ok && !caps.erase_line.empty();
-  // With am and no xenl, writing the bottom-right cell would scroll the whole screen.
-  const bool avoid_corner = caps.auto_wrap && !caps.deferred_wrap;
-  const int rows = view.rows();
-  const int columns = view.columns();
-
-  Writer w(caps);
-  const bool was_visible = full || shown->grid.cursor_visible;
-  bool visible = was_visible;
-  auto hide = [&] {
-    if (visible && !caps.hide_cursor.empty()) w.Raw(caps.hide_cursor);
-    visible = false;
-  };
-
-  // Whether every host cell is known to be a blank of the right colours.
-  bool blank = false;
-  if (full) {
-    hide();
-    w.Raw(caps.reset_attributes);
-    w.Raw(caps.grey_on_black);
-    // Clearing also wipes what the host showed beyond the grid in a larger window; where it
-    // paints the wrong background the grid's blanks are then written over it.
-    if (!caps.clear_all.empty()) {
-      w.Raw(caps.clear_all);
-      w.Assume(1, 1);
-      blank = erase_ok;
-    } else if (!caps.erase_below.empty()) {
-      w.MoveTo(1, 1);
-      w.Raw(caps.erase_below);
-      blank = erase_ok;
-    }
-  } else {
-    const Grid& g = shown->grid;
-    const Viewport& v = shown->view;
-    w.Assume(Clamp(g.row - v.top + 1, 1, rows), Clamp(g.column - v.left + 1, 1, columns));
-  }
-
-  // The scrolled window moved up on the host by deleting its top row. The row that comes
-  // in at the bottom is blank, in the right colours only where erasing paints them; the
-  // bottom-right cell that is never written without deferred wrap would move up unseen.
-  const bool moved = !full && !avoid_corner && !caps.delete_row.empty() && shown->view == view &&
-                     ScrolledUp(*shown, wanted);
-  if (moved) {
-    hide();
-    w.MoveTo(1, 1);
-    w.Raw(caps.delete_row);
-    w.Forget();
-  }
-  static constexpr Cell kBlankCell{};
-  auto shown_cell = [&](int r, int c) -> const Cell& {
-    if (!moved) return HostCell(*shown, r, c);
-    return r < rows ? HostCell(*shown, r + 1, c) : kBlankCell;
-  };
-
-  std::array<bool, kScreenColumns + 2> changed{};
-  for (int r = 1; r <= rows; ++r) {
-    int last_changed = 0;
-    for (int c = 1; c <= columns; ++c) {
-      const Cell& cell = HostCell(wanted, r, c);
-      if (full) {
-        changed[c] = !blank || !IsBlank(cell, caps.utf8);
-      } else if (moved && r == rows && !erase_ok) {
-        changed[c] = true;
-      } else {
-        changed[c] = !SameGlyph(shown_cell(r, c), cell, caps.utf8);
-      }
-      if (changed[c]) last_changed = c;
-    }
-    if (last_changed == 0) continue;
-    hide();  // so that it does not run along the row being drawn
-
-    // The blank tail of the wanted row, erased at once when it holds enough changes.
-    int tail = columns + 1;
-    while (tail > 1 && IsBlank(HostCell(wanted, r, tail - 1), caps.utf8)) --tail;
-    bool erase_tail = false;
-    const bool corner_row = avoid_corner && r == view.host_rows && columns == view.host_columns;
-    if (can_erase_line && tail <= columns) {
-      int changes = 0;
-      for (int c = tail; c <= columns; ++c) changes += changed[c];
-      erase_tail = changes >= kEraseTail || (corner_row && changed[columns]);
-      if (erase_tail) {
-        for (int c = tail; c <= columns; ++c) changed[c] = false;
-      }
-    }
-    if (corner_row) changed[columns] = false;
-
-    int c = 1;
-    while (c <= columns) {
-      if (!changed[c]) {
-        ++c;
-        continue;
-      }
-      int end = c;
-      for (int next = c + 1; next <= columns && next - end - 1 <= kMergeGap; ++next) {
-        if (changed[next]) end = next;
-      }
-      w.MoveTo(r, c);
-      for (int k = c; k <= end; ++k) w.Put(HostCell(wanted, r, k), view.host_columns);
-      c = end + 1;
-    }
-    if (erase_tail) {
-      w.MoveTo(r, tail);
-      w.Raw(caps.erase_line);
-    }
+  const DiffRules rules(caps);
+  Writer w(caps, shown == nullptr || shown->grid.cursor_visible);
+  const Before before =
+      shown == nullptr ? StartRepaint(w, caps, rules) : StartFrom(w, *shown, wanted, caps, rules);
+  for (int r = 1; r <= view.rows(); ++r) {
+    const RowChanges row = FindChanges(before, wanted, r, rules, caps.utf8);
+    if (row.changed) WriteChanges(w, wanted, r, row, caps);
   }
 
   const Grid& g = wanted.grid;
-  w.MoveTo(Clamp(g.row - view.top + 1, 1, rows), Clamp(g.column - view.left + 1, 1, columns));
-  if (!g.cursor_visible) {
-    hide();
-  } else if (!visible) {
-    w.Raw(caps.show_cursor);
+  w.MoveTo(Clamp(g.row - view.top + 1, 1, view.rows()),
+           Clamp(g.column - view.left + 1, 1, view.columns()));
+  if (g.cursor_visible) {
+    w.ShowCursor();
+  } else {
+    w.HideCursor();
   }
   return std::move(w.out());
 }
