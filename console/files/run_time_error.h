@@ -1,6 +1,8 @@
 // The one way a failing operation of the console and file layer leaves: a numbered
 // run-time error thrown to the program's top level, which shows the error report and
-// ends the program. Nothing in between catches it.
+// ends the program. Nothing in between catches it. The text files are the part of the
+// console that raises it (the screen and the keys raise none, a lost terminal ends the
+// program quietly), so it lives with them; the dialogue raises it for its own refusals.
 #pragma once
 
 #include <exception>
