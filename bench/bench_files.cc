@@ -38,23 +38,23 @@ std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/dat
 std::string StandInDictionary() {
   // Phonetic forms of 1 to 14 phonemes (5 to 7 mostly) and written forms a little longer,
   // as in the shipped file: about 20 bytes a line.
-  static constexpr std::string_view kPhonemes = "aeiouyEO2951@3RlmnpbtdkgfvszSZjwHN";
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+  static constexpr std::string_view PHONEMES = "aeiouyEO2951@3RlmnpbtdkgfvszSZjwHN";
+  static constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyz";
   std::mt19937 random(20060501);
   std::binomial_distribution<int> length(12, 0.5);
   std::string text;
-  for (int i = 0; i < dialogue::kEntryCount; ++i) {
-    if (i == dialogue::kEntryCount / 2) {
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
+    if (i == dialogue::ENTRY_COUNT / 2) {
       text += "NMmER/";
-      text += kSearchWord;
+      text += SEARCH_WORD;
       text += "\r\n";
       continue;
     }
     const int phonemes = std::max(1, length(random));
     text += "NM";
-    for (int k = 0; k < phonemes; ++k) text += kPhonemes[random() % kPhonemes.size()];
+    for (int k = 0; k < phonemes; ++k) text += PHONEMES[random() % PHONEMES.size()];
     text += '/';
-    for (int k = 0; k < phonemes + 2; ++k) text += kLetters[random() % kLetters.size()];
+    for (int k = 0; k < phonemes + 2; ++k) text += LETTERS[random() % LETTERS.size()];
     text += "\r\n";
   }
   return text;
@@ -73,7 +73,7 @@ BenchFolder::BenchFolder(const std::string& source) {
   }
   bytes_ = static_cast<std::int64_t>(text.size());
   for (char c : text) lines_ += c == '\n';
-  for (int scale : kScales) {
+  for (int scale : SCALES) {
     std::filesystem::create_directory(FolderOf(scale));
     WriteWhole(DictionaryOf(scale), text, scale);
   }

@@ -18,13 +18,13 @@ namespace bench {
 
 // A word of the shipped dictionary with over a hundred matches (eleven pauses), so that the
 // search figures include listing and pausing, not just reading.
-inline constexpr std::string_view kSearchWord = "mer";
+inline constexpr std::string_view SEARCH_WORD = "mer";
 
 // A temporary folder holding x1/dico.txt, x4/dico.txt and x16/dico.txt; removed with its
 // contents when destroyed.
 class BenchFolder {
  public:
-  static constexpr int kScales[] = {1, 4, 16};
+  static constexpr int SCALES[] = {1, 4, 16};
 
   // source: the dictionary to use; empty or missing means a generated stand-in.
   explicit BenchFolder(const std::string& source);
@@ -33,7 +33,7 @@ class BenchFolder {
   BenchFolder& operator=(const BenchFolder&) = delete;
 
   const std::string& path() const { return path_; }
-  // The folder holding the dictionary repeated scale times (scale is one of kScales).
+  // The folder holding the dictionary repeated scale times (scale is one of SCALES).
   std::string FolderOf(int scale) const { return path_ + "/x" + std::to_string(scale); }
   std::string DictionaryOf(int scale) const { return FolderOf(scale) + "/dico.txt"; }
   std::int64_t BytesOf(int scale) const { return bytes_ * scale; }
@@ -50,7 +50,7 @@ class BenchFolder {
 // The shipped dictionary's path in the source tree.
 std::string ShippedDictionary();
 
-// 70646 well-formed CR LF lines shaped like the shipped ones, kSearchWord among them.
+// 70646 well-formed CR LF lines shaped like the shipped ones, SEARCH_WORD among them.
 std::string StandInDictionary();
 
 // Reads the whole file with read() calls of block bytes and does nothing with them;

@@ -1,5 +1,5 @@
 // The dictionary passes in-process, against the bare cost of reading the same file:
-// read() calls of kReadBlock bytes (the floor the block rule sets) and of 64 KiB (what
+// read() calls of READ_BLOCK bytes (the floor the block rule sets) and of 64 KiB (what
 // the rule costs). The search pass reports into the screen model with no terminal behind
 // it; its pauses get a key at once. The same steps over dictionaries 4 and 16 times the
 // size show whether the cost per byte stays flat.
@@ -20,7 +20,7 @@
 namespace bench {
 namespace {
 
-constexpr int kLargeBlock = 64 * 1024;
+constexpr int LARGE_BLOCK = 64 * 1024;
 
 dialogue::Entry FindTarget(std::string_view word) {
   Dialogue d;
@@ -37,7 +37,7 @@ std::string LastWrittenForm(const std::string& dictionary) {
   files.OpenInput(1, dictionary, 0);
   console::ItemReader& reader = files.Reader(1, 0);
   dialogue::CurrentEntry current;
-  for (int i = 0; i < dialogue::kEntryCount; ++i) current.Take(reader.ReadItemView(0));
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) current.Take(reader.ReadItemView(0));
   return std::string(current.written());
 }
 
@@ -48,17 +48,17 @@ void SetBytes(benchmark::State& state, std::int64_t bytes) {
 void RegisterAll(const BenchFolder& folder) {
   const std::int64_t bytes = folder.BytesOf(1);
 
-  for (int scale : BenchFolder::kScales) {
+  for (int scale : BenchFolder::SCALES) {
     const std::string path = folder.DictionaryOf(scale);
     const std::string x = "/x" + std::to_string(scale);
     const std::int64_t size = folder.BytesOf(scale);
     const std::int64_t lines = folder.LinesOf(scale);
     benchmark::RegisterBenchmark(("floor_128" + x).c_str(), [=](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::kReadBlock));
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK));
       SetBytes(state, size);
     });
     benchmark::RegisterBenchmark(("read_64k" + x).c_str(), [=](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, kLargeBlock));
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, LARGE_BLOCK));
       SetBytes(state, size);
     });
     // The item reader alone, over every line of the file.
@@ -76,7 +76,7 @@ void RegisterAll(const BenchFolder& folder) {
     });
     // The search pass's per-entry step (read, parse, compare, report) over every line.
     benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
-      const dialogue::Entry target = FindTarget(kSearchWord);
+      const dialogue::Entry target = FindTarget(SEARCH_WORD);
       Dialogue d;
       dialogue::PhoneticComparison comparison;
       for (auto _ : state) {
@@ -96,7 +96,7 @@ void RegisterAll(const BenchFolder& folder) {
   }
 
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
-    const dialogue::Entry target = FindTarget(kSearchWord);
+    const dialogue::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
     dialogue::PhoneticComparison comparison;
     for (auto _ : state) {
@@ -115,7 +115,7 @@ void RegisterAll(const BenchFolder& folder) {
     Dialogue d;
     for (auto _ : state) {
       dialogue::CurrentEntry current;
-      if (!dialogue::LookupPass(d.files, kSearchWord, current)) state.SkipWithError("not found");
+      if (!dialogue::LookupPass(d.files, SEARCH_WORD, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }
   });
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
   const bench::BenchFolder folder(bench::ShippedDictionary());
   benchmark::AddCustomContext("dictionary", folder.stand_in() ? "stand-in" : "shipped");
   benchmark::AddCustomContext("dictionary_bytes", std::to_string(folder.BytesOf(1)));
-  benchmark::AddCustomContext("search_word", std::string(bench::kSearchWord));
+  benchmark::AddCustomContext("search_word", std::string(bench::SEARCH_WORD));
   // The passes open "dico.txt" in the current folder.
   if (chdir(folder.FolderOf(1).c_str()) != 0) return 1;
   bench::RegisterAll(folder);

@@ -16,14 +16,14 @@ namespace dialogue {
 class PhoneticComparison;
 struct MatchListing;
 
-inline constexpr int kDictionaryFile = 1;
+inline constexpr int DICTIONARY_FILE = 1;
 
-// Reads up to kEntryCount items; at the first written form equal to word, closes file 1
+// Reads up to ENTRY_COUNT items; at the first written form equal to word, closes file 1
 // and returns true with that entry current. Otherwise returns false with file 1 still
 // open (the caller closes it after its message).
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current);
 
-// Hands each of the kEntryCount entries to the comparison and each match to the listing.
+// Hands each of the ENTRY_COUNT entries to the comparison and each match to the listing.
 // File 1 is left open; the caller closes all files afterwards.
 void SearchPass(console::TextFiles& files, CurrentEntry& current,
                 const PhoneticComparison& comparison, MatchListing& listing);

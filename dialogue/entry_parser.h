@@ -1,5 +1,5 @@
 // One dictionary item parsed into an entry: two characters skipped, the phonetic form up
-// to the first "/" within kSeparatorScanLimit positions, the written form taken whole
+// to the first "/" within SEPARATOR_SCAN_LIMIT positions, the written form taken whole
 // after it. An item with no such "/" leaves the previous entry current.
 #pragma once
 
@@ -10,8 +10,8 @@
 
 namespace dialogue {
 
-inline constexpr int kEntryCount = 70646;
-inline constexpr int kSeparatorScanLimit = 100;
+inline constexpr int ENTRY_COUNT = 70646;
+inline constexpr int SEPARATOR_SCAN_LIMIT = 100;
 
 struct Entry {
   std::string phonetic;

@@ -7,9 +7,9 @@ namespace dialogue {
 bool WithinOnePhoneme(std::string_view target, std::string_view entry) {
   const std::size_t common = std::min(target.size(), entry.size());
   std::size_t differences = std::max(target.size(), entry.size()) - common;
-  for (std::size_t k = 0; k < common && differences < kMatchLimit; ++k)
+  for (std::size_t k = 0; k < common && differences < MATCH_LIMIT; ++k)
     if (target[k] != entry[k]) ++differences;
-  return differences < kMatchLimit;
+  return differences < MATCH_LIMIT;
 }
 
 }  // namespace dialogue

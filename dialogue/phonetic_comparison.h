@@ -1,6 +1,6 @@
 // Whether an entry's phonetic form lies within one phoneme of the target's, position by
 // position: the forms are laid side by side and the differing positions counted, a missing
-// phoneme at the end of the shorter form counting as a difference; fewer than kMatchLimit
+// phoneme at the end of the shorter form counting as a difference; fewer than MATCH_LIMIT
 // is a match.
 #pragma once
 
@@ -9,10 +9,10 @@
 
 namespace dialogue {
 
-inline constexpr int kMatchLimit = 2;
+inline constexpr int MATCH_LIMIT = 2;
 
 // The decision for any lengths: differing positions among the first min(n, p), plus
-// |n - p|, below kMatchLimit.
+// |n - p|, below MATCH_LIMIT.
 bool WithinOnePhoneme(std::string_view target, std::string_view entry);
 
 // The comparison of a search: the target is prepared once, then every entry is compared

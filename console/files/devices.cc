@@ -19,11 +19,11 @@ namespace {
 
 int PrinterIndex(Device device) {
   switch (device) {
-    case Device::kPrinter1:
+    case Device::PRINTER1:
       return 0;
-    case Device::kPrinter2:
+    case Device::PRINTER2:
       return 1;
-    case Device::kPrinter3:
+    case Device::PRINTER3:
       return 2;
     default:
       return -1;
@@ -32,9 +32,9 @@ int PrinterIndex(Device device) {
 
 int SerialIndex(Device device) {
   switch (device) {
-    case Device::kSerial1:
+    case Device::SERIAL1:
       return 0;
-    case Device::kSerial2:
+    case Device::SERIAL2:
       return 1;
     default:
       return -1;
@@ -54,7 +54,7 @@ int OpenPrinter(const std::string& path, DeviceOutput& out) {
       case ENOTDIR:
       case ENXIO:
       case ENODEV:
-        return error::kDeviceIo;  // no such printer
+        return error::DEVICE_IO;  // no such printer
       default:
         return HostErrorNumber(errno);
     }
@@ -78,15 +78,15 @@ int WritePrinter(int fd, std::string_view bytes, int timeout_ms) {
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno != EAGAIN) {
       // The parallel-port driver reports a printer out of paper as ENOSPC.
-      return errno == ENOSPC ? error::kOutOfPaper : error::kDeviceIo;
+      return errno == ENOSPC ? error::OUT_OF_PAPER : error::DEVICE_IO;
     }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return error::kDeviceTimeout;
+    if (left.count() <= 0) return error::DEVICE_TIMEOUT;
     pollfd ready{fd, POLLOUT, 0};
     const int polled = poll(&ready, 1, static_cast<int>(left.count()));
-    if (polled == 0) return error::kDeviceTimeout;
-    if (polled < 0 && errno != EINTR) return error::kDeviceIo;
+    if (polled == 0) return error::DEVICE_TIMEOUT;
+    if (polled < 0 && errno != EINTR) return error::DEVICE_IO;
   }
   return 0;
 }
@@ -101,23 +101,23 @@ int OpenDeviceOutput(Device device, const DevicePaths& paths, Screen* screen, De
   if (const int port = SerialIndex(device); port >= 0) {
     // The settings after the colon are never valid: a result-file name ends in ".txt".
     struct stat info;
-    if (stat(paths.serial_ports[port].c_str(), &info) != 0) return error::kDeviceUnavailable;
-    return error::kBadFileName;
+    if (stat(paths.serial_ports[port].c_str(), &info) != 0) return error::DEVICE_UNAVAILABLE;
+    return error::BAD_FILE_NAME;
   }
-  if (device == Device::kScreen && screen == nullptr) return error::kDeviceIo;
+  if (device == Device::SCREEN && screen == nullptr) return error::DEVICE_IO;
   return 0;
 }
 
 int WriteDevice(const DeviceOutput& out, std::string_view text) {
   switch (out.device) {
-    case Device::kKeyboard:
-      return error::kBadFileMode;
-    case Device::kScreen:
+    case Device::KEYBOARD:
+      return error::BAD_FILE_MODE;
+    case Device::SCREEN:
       if (!text.empty()) out.screen->ShowText(text);
       return 0;
-    case Device::kPrinter1:
-    case Device::kPrinter2:
-    case Device::kPrinter3:
+    case Device::PRINTER1:
+    case Device::PRINTER2:
+    case Device::PRINTER3:
       return WritePrinter(out.fd, text, out.timeout_ms);
     default:
       return 0;
@@ -126,7 +126,7 @@ int WriteDevice(const DeviceOutput& out, std::string_view text) {
 
 int EndDeviceLine(const DeviceOutput& out) {
   switch (out.device) {
-    case Device::kScreen:
+    case Device::SCREEN:
       out.screen->EndLine();
       return 0;
     default:

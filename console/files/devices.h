@@ -14,16 +14,16 @@ namespace console {
 class Screen;
 
 struct DeviceOutput {
-  Device device = Device::kNull;
+  Device device = Device::NOTHING;
   int fd = -1;  // printers only
   Screen* screen = nullptr;
   int timeout_ms = 0;
 };
 
 // Every device is output only; open for input on a device name fails with this number.
-inline constexpr int kDeviceInputError = error::kBadFileMode;
+inline constexpr int DEVICE_INPUT_ERROR = error::BAD_FILE_MODE;
 
-// Opens device (not kDisk) for output into out: 0, or the error number.
+// Opens device (not DISK) for output into out: 0, or the error number.
 int OpenDeviceOutput(Device device, const DevicePaths& paths, Screen* screen, DeviceOutput& out);
 
 // Write text (and next zone's blanks): 0 or the error number.

@@ -35,7 +35,7 @@ OpenResult OpenDiskInput(std::string_view used) {
   if (fstat(opened.fd, &info) != 0) {
     number = HostErrorNumber(errno);
   } else if (S_ISDIR(info.st_mode)) {
-    number = error::kAccessDenied;
+    number = error::ACCESS_DENIED;
   }
   if (number == 0) return opened;
   close(opened.fd);
@@ -53,7 +53,7 @@ int WriteOnce(int fd, std::string_view bytes) {
     written = write(fd, bytes.data(), bytes.size());
   } while (written < 0 && errno == EINTR);
   if (written < 0) return HostErrorNumber(errno);
-  if (static_cast<size_t>(written) < bytes.size()) return error::kDiskFull;
+  if (static_cast<size_t>(written) < bytes.size()) return error::DISK_FULL;
   return 0;
 }
 

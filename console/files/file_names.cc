@@ -22,32 +22,32 @@ std::string UpperCased(std::string_view text) {
   return upper;
 }
 
-constexpr std::array<std::pair<std::string_view, Device>, 8> kDeviceNames{{
-    {"KYBD:", Device::kKeyboard},
-    {"SCRN:", Device::kScreen},
-    {"NULL:", Device::kNull},
-    {"LPT1:", Device::kPrinter1},
-    {"LPT2:", Device::kPrinter2},
-    {"LPT3:", Device::kPrinter3},
-    {"COM1:", Device::kSerial1},
-    {"COM2:", Device::kSerial2},
+constexpr std::array<std::pair<std::string_view, Device>, 8> DEVICE_NAMES{{
+    {"KYBD:", Device::KEYBOARD},
+    {"SCRN:", Device::SCREEN},
+    {"NULL:", Device::NOTHING},
+    {"LPT1:", Device::PRINTER1},
+    {"LPT2:", Device::PRINTER2},
+    {"LPT3:", Device::PRINTER3},
+    {"COM1:", Device::SERIAL1},
+    {"COM2:", Device::SERIAL2},
 }};
 
 }  // namespace
 
-std::string_view UsedName(std::string_view name) { return name.substr(0, kNameLimit); }
+std::string_view UsedName(std::string_view name) { return name.substr(0, NAME_LIMIT); }
 
 int NameError(std::string_view used) {
-  if (used.empty() || used.find('\0') != std::string_view::npos) return error::kBadFileName;
+  if (used.empty() || used.find('\0') != std::string_view::npos) return error::BAD_FILE_NAME;
   return 0;
 }
 
 Device DeviceOf(std::string_view used) {
   const std::string prefix = UpperCased(used.substr(0, 5));
-  for (const auto& [name, device] : kDeviceNames) {
+  for (const auto& [name, device] : DEVICE_NAMES) {
     if (prefix == name) return device;
   }
-  return Device::kDisk;
+  return Device::DISK;
 }
 
 std::optional<std::string> FindExisting(std::string_view used) {
@@ -84,7 +84,7 @@ std::string HostPath(std::string_view used) {
 bool NamesSameFile(std::string_view name, std::string_view other) {
   const auto identity = [](std::string_view typed) -> std::optional<std::pair<dev_t, ino_t>> {
     const std::string_view used = UsedName(typed);
-    if (NameError(used) != 0 || DeviceOf(used) != Device::kDisk) return std::nullopt;
+    if (NameError(used) != 0 || DeviceOf(used) != Device::DISK) return std::nullopt;
     const std::optional<std::string> path = FindExisting(used);
     struct stat info;
     if (!path || stat(path->c_str(), &info) != 0) return std::nullopt;

@@ -12,50 +12,50 @@ namespace console {
 int HostErrorNumber(int err) {
   switch (err) {
     case ENOENT:
-      return error::kFileNotFound;
+      return error::FILE_NOT_FOUND;
     // A path component that is not a directory, or one that cannot be resolved because
     // its symbolic links loop: either way the directory named in the path is not there.
     case ENOTDIR:
     case ELOOP:
-      return error::kPathNotFound;
+      return error::PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EBUSY:
     case ETXTBSY:
-      return error::kAccessDenied;
+      return error::ACCESS_DENIED;
     case EROFS:
-      return error::kWriteProtected;
+      return error::WRITE_PROTECTED;
     case EMFILE:
     case ENFILE:
-      return error::kTooManyFiles;
+      return error::TOO_MANY_FILES;
     case ENOMEM:
-      return error::kOutOfMemory;
+      return error::OUT_OF_MEMORY;
     // A file that may not grow is as full as a full disk.
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return error::kDiskFull;
+      return error::DISK_FULL;
     case EIO:
-      return error::kDiskMedia;
+      return error::DISK_MEDIA;
     case ENXIO:
     case ENODEV:
-      return error::kDeviceIo;
+      return error::DEVICE_IO;
     case ENAMETOOLONG:
-      return error::kBadFileName;
+      return error::BAD_FILE_NAME;
     default:
-      return error::kInternal;
+      return error::INTERNAL;
   }
 }
 
 int OpenErrorNumber(int err, const std::string& path) {
   if (err != ENOENT) return HostErrorNumber(err);
   const std::string::size_type slash = path.find_last_of('/');
-  if (slash == std::string::npos) return error::kFileNotFound;
+  if (slash == std::string::npos) return error::FILE_NOT_FOUND;
   const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
   struct stat info;
-  if (stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return error::kFileNotFound;
-  return error::kPathNotFound;
+  if (stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return error::FILE_NOT_FOUND;
+  return error::PATH_NOT_FOUND;
 }
 
 }  // namespace console

@@ -1,5 +1,5 @@
 // The item rules of an input file: blanks skipped before an item, quoted and unquoted
-// items, the kItemLimit split, the terminator rule and the end of the data (its last byte
+// items, the ITEM_LIMIT split, the terminator rule and the end of the data (its last byte
 // or the first 1Ah). Bytes come from a BlockSource one block at a time; the reader never
 // asks for a block before it needs a byte, and never again once the end is reached.
 #pragma once
@@ -32,7 +32,7 @@ class ItemReader {
  public:
   // source must outlive the reader. The room for the longest item is taken here, so that
   // reading never needs memory.
-  explicit ItemReader(BlockSource& source) : source_(source) { scratch_.reserve(kItemLimit); }
+  explicit ItemReader(BlockSource& source) : source_(source) { scratch_.reserve(ITEM_LIMIT); }
 
   // Fetches the first block, as opening a file does.
   void Start(Location location);
@@ -44,22 +44,22 @@ class ItemReader {
   std::string_view ReadItemView(Location location);
 
  private:
-  static constexpr int kEnd = -1;
+  static constexpr int END = -1;
 
-  int Peek(Location location);    // next byte (0..255) or kEnd, fetching when needed
+  int Peek(Location location);    // next byte (0..255) or END, fetching when needed
   void Take() { ++next_; }        // consumes the byte Peek returned
   void Fetch(Location location);  // the next block, behind the bytes not yet consumed
   void ReadQuoted(Location location);
   void ReadUnquoted(Location location);
   void ConsumeTerminator(Location location);
 
-  // Blocks are fetched to kCarry; the rest of the block before, when a usual line
+  // Blocks are fetched to CARRY; the rest of the block before, when a usual line
   // straddles the two, is moved in front of it first. The slack past the block is never
   // fetched into: it lets a scan read whole 16-byte groups up to the block's end.
-  static constexpr int kCarry = kItemLimit + 2;  // an item and its CR LF
-  static constexpr int kScanSlack = 15;
+  static constexpr int CARRY = ITEM_LIMIT + 2;  // an item and its CR LF
+  static constexpr int SCAN_SLACK = 15;
   BlockSource& source_;
-  std::array<char, kCarry + kReadBlock + kScanSlack> buffer_{};
+  std::array<char, CARRY + READ_BLOCK + SCAN_SLACK> buffer_{};
   std::string scratch_;  // an item read by the rules byte by byte
   int valid_ = 0;        // buffer_[next_, valid_) are fetched and not yet consumed
   int next_ = 0;

@@ -7,10 +7,10 @@
 
 namespace console {
 
-inline constexpr int kZoneWidth = 14;
-inline constexpr int kItemLimit = 255;
-inline constexpr int kNameLimit = 255;
-inline constexpr int kReadBlock = 128;
+inline constexpr int ZONE_WIDTH = 14;
+inline constexpr int ITEM_LIMIT = 255;
+inline constexpr int NAME_LIMIT = 255;
+inline constexpr int READ_BLOCK = 128;
 
 // Host paths behind the printer and serial-port device names; tests point them elsewhere.
 struct DevicePaths {

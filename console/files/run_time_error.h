@@ -28,29 +28,29 @@ class RunTimeError : public std::exception {
 
 // Error numbers the layer raises by name, so call sites read as their cause.
 namespace error {
-inline constexpr int kInvalidArgument = 5;
-inline constexpr int kOverflow = 6;
-inline constexpr int kOutOfMemory = 7;
-inline constexpr int kDivisionByZero = 11;
-inline constexpr int kOutOfStringSpace = 14;
-inline constexpr int kStringTooLong = 15;
-inline constexpr int kDeviceTimeout = 24;
-inline constexpr int kOutOfPaper = 27;
-inline constexpr int kInternal = 51;
-inline constexpr int kBadFileMode = 54;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kFileAlreadyOpen = 55;
-inline constexpr int kDeviceIo = 57;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kTooManyFiles = 67;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kWriteProtected = 70;
-inline constexpr int kDiskNotReady = 71;
-inline constexpr int kDiskMedia = 72;
-inline constexpr int kAccessDenied = 75;
-inline constexpr int kPathNotFound = 76;
+inline constexpr int INVALID_ARGUMENT = 5;
+inline constexpr int OVERFLOW = 6;
+inline constexpr int OUT_OF_MEMORY = 7;
+inline constexpr int DIVISION_BY_ZERO = 11;
+inline constexpr int OUT_OF_STRING_SPACE = 14;
+inline constexpr int STRING_TOO_LONG = 15;
+inline constexpr int DEVICE_TIMEOUT = 24;
+inline constexpr int OUT_OF_PAPER = 27;
+inline constexpr int INTERNAL = 51;
+inline constexpr int BAD_FILE_MODE = 54;
+inline constexpr int FILE_NOT_FOUND = 53;
+inline constexpr int FILE_ALREADY_OPEN = 55;
+inline constexpr int DEVICE_IO = 57;
+inline constexpr int DISK_FULL = 61;
+inline constexpr int INPUT_PAST_END = 62;
+inline constexpr int BAD_FILE_NAME = 64;
+inline constexpr int TOO_MANY_FILES = 67;
+inline constexpr int DEVICE_UNAVAILABLE = 68;
+inline constexpr int WRITE_PROTECTED = 70;
+inline constexpr int DISK_NOT_READY = 71;
+inline constexpr int DISK_MEDIA = 72;
+inline constexpr int ACCESS_DENIED = 75;
+inline constexpr int PATH_NOT_FOUND = 76;
 }  // namespace error
 
 }  // namespace console

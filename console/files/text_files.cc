@@ -20,7 +20,7 @@ namespace console {
 struct TextFiles::OpenFile {
   int number = 0;
   bool input = false;
-  Device device = Device::kDisk;
+  Device device = Device::DISK;
   int fd = -1;                            // disk files
   DeviceOutput device_output;             // devices
   std::optional<FileBlockSource> source;  // input files
@@ -43,12 +43,12 @@ std::string_view BeginOpen(const Records& open, int number, std::string_view nam
   const std::string_view used = UsedName(name);
   Check(NameError(used), location);
   for (const auto& other : open) {
-    if (other->number == number) throw RunTimeError(error::kFileAlreadyOpen, location);
+    if (other->number == number) throw RunTimeError(error::FILE_ALREADY_OPEN, location);
   }
   try {
     file = std::make_unique<TextFiles::OpenFile>();
   } catch (const std::bad_alloc&) {
-    throw RunTimeError(error::kOutOfStringSpace, location);
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
   }
   file->number = number;
   return used;
@@ -67,7 +67,7 @@ void TextFiles::Reserve(Location location) {
   try {
     open_.reserve(open_.size() + 1);
   } catch (const std::bad_alloc&) {
-    throw RunTimeError(error::kOutOfStringSpace, location);
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
   }
 }
 
@@ -75,14 +75,14 @@ TextFiles::OpenFile& TextFiles::Find(int number, Location location) {
   for (const auto& file : open_) {
     if (file->number == number) return *file;
   }
-  throw RunTimeError(error::kBadFileMode, location);
+  throw RunTimeError(error::BAD_FILE_MODE, location);
 }
 
 void TextFiles::OpenInput(int number, std::string_view name, Location location) {
   std::unique_ptr<OpenFile> file;
   const std::string_view used = BeginOpen(open_, number, name, file, location);
   // Devices are for output only.
-  if (DeviceOf(used) != Device::kDisk) throw RunTimeError(kDeviceInputError, location);
+  if (DeviceOf(used) != Device::DISK) throw RunTimeError(DEVICE_INPUT_ERROR, location);
   Reserve(location);
   const OpenResult opened = OpenDiskInput(used);
   Check(opened.error, location);
@@ -94,7 +94,7 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
     file->reader->Start(location);
   } catch (const std::bad_alloc&) {
     CloseHandle(opened.fd);
-    throw RunTimeError(error::kOutOfStringSpace, location);
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
   } catch (const RunTimeError&) {
     CloseHandle(opened.fd);
     throw;
@@ -107,7 +107,7 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
   const std::string_view used = BeginOpen(open_, number, name, file, location);
   Reserve(location);
   file->device = DeviceOf(used);
-  if (file->device == Device::kDisk) {
+  if (file->device == Device::DISK) {
     const OpenResult opened = OpenDiskOutput(used);
     Check(opened.error, location);
     file->fd = opened.fd;
@@ -119,14 +119,14 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location)
 
 ItemReader& TextFiles::Reader(int number, Location location) {
   OpenFile& file = Find(number, location);
-  if (!file.input) throw RunTimeError(error::kBadFileMode, location);
+  if (!file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
   return *file.reader;
 }
 
 void TextFiles::WriteText(int number, std::string_view text, Location location) {
   OpenFile& file = Find(number, location);
-  if (file.input) throw RunTimeError(error::kBadFileMode, location);
-  if (file.device != Device::kDisk) {
+  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.device != Device::DISK) {
     Check(WriteDevice(file.device_output, text), location);
     return;
   }
@@ -135,16 +135,16 @@ void TextFiles::WriteText(int number, std::string_view text, Location location) 
 }
 
 void TextFiles::NextZone(int number, Location location) {
-  static constexpr std::string_view kBlanks = "              ";
-  static_assert(kBlanks.size() == kZoneWidth);
+  static constexpr std::string_view BLANKS = "              ";
+  static_assert(BLANKS.size() == ZONE_WIDTH);
   const OpenFile& file = Find(number, location);
-  WriteText(number, kBlanks.substr(0, kZoneWidth - file.column % kZoneWidth), location);
+  WriteText(number, BLANKS.substr(0, ZONE_WIDTH - file.column % ZONE_WIDTH), location);
 }
 
 void TextFiles::WriteLineEnd(int number, Location location) {
   OpenFile& file = Find(number, location);
-  if (file.input) throw RunTimeError(error::kBadFileMode, location);
-  if (file.device != Device::kDisk) {
+  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.device != Device::DISK) {
     Check(EndDeviceLine(file.device_output), location);
     return;
   }
@@ -159,7 +159,7 @@ void TextFiles::CloseFile(int number, Location location) {
   // The number is free before a failed close is reported.
   std::unique_ptr<OpenFile> file = std::move(*found);
   open_.erase(found);
-  if (file->device != Device::kDisk) {
+  if (file->device != Device::DISK) {
     Check(CloseDevice(file->device_output), location);
   } else {
     Check(CloseHandle(file->fd), location);
@@ -168,7 +168,7 @@ void TextFiles::CloseFile(int number, Location location) {
 
 void TextFiles::CloseAll() noexcept {
   for (const auto& file : open_) {
-    if (file->device != Device::kDisk) {
+    if (file->device != Device::DISK) {
       CloseDevice(file->device_output);
     } else {
       CloseHandle(file->fd);

@@ -1,6 +1,6 @@
 // Numbered sequential text files: open for input or output under a file number, read
 // items, write text, print zones and CR LF line ends, close one or all. Input is fetched
-// in kReadBlock-byte blocks; output is never buffered. Every failure is thrown as a
+// in READ_BLOCK-byte blocks; output is never buffered. Every failure is thrown as a
 // RunTimeError with the caller's location.
 #pragma once
 

@@ -12,34 +12,34 @@
 namespace console {
 namespace {
 
-constexpr char kEsc = '\x1b';
+constexpr char ESC = '\x1b';
 // A CSI or SS3 sequence longer than this is not a key; its bytes are taken as typed.
-constexpr std::size_t kLongestSequence = 64;
+constexpr std::size_t LONGEST_SEQUENCE = 64;
 
 struct Sequence {
   const char* bytes;
   std::uint8_t scan;
 };
 
-constexpr Sequence kBuiltIn[] = {
-    {"\x1b[A", key::kUp},       {"\x1bOA", key::kUp},        {"\x1b[B", key::kDown},
-    {"\x1bOB", key::kDown},     {"\x1b[C", key::kRight},     {"\x1bOC", key::kRight},
-    {"\x1b[D", key::kLeft},     {"\x1bOD", key::kLeft},      {"\x1b[H", key::kHome},
-    {"\x1bOH", key::kHome},     {"\x1b[1~", key::kHome},     {"\x1b[7~", key::kHome},
-    {"\x1b[F", key::kEnd},      {"\x1bOF", key::kEnd},       {"\x1b[4~", key::kEnd},
-    {"\x1b[8~", key::kEnd},     {"\x1b[2~", key::kInsert},   {"\x1b[3~", key::kDelete},
-    {"\x1b[5~", key::kPageUp},  {"\x1b[6~", key::kPageDown}, {"\x1bOP", key::kF1},
-    {"\x1bOQ", key::kF1 + 1},   {"\x1bOR", key::kF1 + 2},    {"\x1bOS", key::kF1 + 3},
-    {"\x1b[11~", key::kF1},     {"\x1b[12~", key::kF1 + 1},  {"\x1b[13~", key::kF1 + 2},
-    {"\x1b[14~", key::kF1 + 3}, {"\x1b[[A", key::kF1},       {"\x1b[[B", key::kF1 + 1},
-    {"\x1b[[C", key::kF1 + 2},  {"\x1b[[D", key::kF1 + 3},   {"\x1b[[E", key::kF1 + 4},
-    {"\x1b[15~", key::kF1 + 4}, {"\x1b[17~", key::kF1 + 5},  {"\x1b[18~", key::kF1 + 6},
-    {"\x1b[19~", key::kF1 + 7}, {"\x1b[20~", key::kF1 + 8},  {"\x1b[21~", key::kF1 + 9},
-    {"\x1b[23~", key::kF11},    {"\x1b[24~", key::kF12},
+constexpr Sequence BUILT_IN[] = {
+    {"\x1b[A", key::UP},       {"\x1bOA", key::UP},         {"\x1b[B", key::DOWN},
+    {"\x1bOB", key::DOWN},     {"\x1b[C", key::RIGHT},      {"\x1bOC", key::RIGHT},
+    {"\x1b[D", key::LEFT},     {"\x1bOD", key::LEFT},       {"\x1b[H", key::HOME},
+    {"\x1bOH", key::HOME},     {"\x1b[1~", key::HOME},      {"\x1b[7~", key::HOME},
+    {"\x1b[F", key::END},      {"\x1bOF", key::END},        {"\x1b[4~", key::END},
+    {"\x1b[8~", key::END},     {"\x1b[2~", key::INSERT},    {"\x1b[3~", key::DELETE},
+    {"\x1b[5~", key::PAGE_UP}, {"\x1b[6~", key::PAGE_DOWN}, {"\x1bOP", key::F1},
+    {"\x1bOQ", key::F1 + 1},   {"\x1bOR", key::F1 + 2},     {"\x1bOS", key::F1 + 3},
+    {"\x1b[11~", key::F1},     {"\x1b[12~", key::F1 + 1},   {"\x1b[13~", key::F1 + 2},
+    {"\x1b[14~", key::F1 + 3}, {"\x1b[[A", key::F1},        {"\x1b[[B", key::F1 + 1},
+    {"\x1b[[C", key::F1 + 2},  {"\x1b[[D", key::F1 + 3},    {"\x1b[[E", key::F1 + 4},
+    {"\x1b[15~", key::F1 + 4}, {"\x1b[17~", key::F1 + 5},   {"\x1b[18~", key::F1 + 6},
+    {"\x1b[19~", key::F1 + 7}, {"\x1b[20~", key::F1 + 8},   {"\x1b[21~", key::F1 + 9},
+    {"\x1b[23~", key::F11},    {"\x1b[24~", key::F12},
 };
 
 // PC scan codes of Alt with the letters A to Z.
-constexpr std::uint8_t kAltLetter[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+constexpr std::uint8_t ALT_LETTER[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 // What a plain key becomes with Shift, Ctrl or Alt on a PC keyboard; 0 keeps the plain key.
@@ -47,11 +47,11 @@ struct ModifiedScan {
   std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr ModifiedScan kModified[] = {
-    {key::kUp, 0, 141, 152},     {key::kDown, 0, 145, 160},     {key::kLeft, 0, 115, 155},
-    {key::kRight, 0, 116, 157},  {key::kHome, 0, 119, 151},     {key::kEnd, 0, 117, 159},
-    {key::kPageUp, 0, 132, 153}, {key::kPageDown, 0, 118, 161}, {key::kInsert, 0, 146, 162},
-    {key::kDelete, 0, 147, 163}, {key::kF11, 135, 137, 139},    {key::kF12, 136, 138, 140},
+constexpr ModifiedScan MODIFIED[] = {
+    {key::UP, 0, 141, 152},      {key::DOWN, 0, 145, 160},      {key::LEFT, 0, 115, 155},
+    {key::RIGHT, 0, 116, 157},   {key::HOME, 0, 119, 151},      {key::END, 0, 117, 159},
+    {key::PAGE_UP, 0, 132, 153}, {key::PAGE_DOWN, 0, 118, 161}, {key::INSERT, 0, 146, 162},
+    {key::DELETE, 0, 147, 163},  {key::F11, 135, 137, 139},     {key::F12, 136, 138, 140},
 };
 
 bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
@@ -60,14 +60,14 @@ bool IsLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b
 std::uint8_t ApplyModifier(std::uint8_t scan, int m) {
   const int bits = std::max(m - 1, 0);
   const bool shift = bits & 1, alt = bits & 2, ctrl = bits & 4;
-  if (scan >= key::kF1 && scan < key::kF1 + 10) {
-    const int n = scan - key::kF1;
+  if (scan >= key::F1 && scan < key::F1 + 10) {
+    const int n = scan - key::F1;
     if (alt) return 104 + n;
     if (ctrl) return 94 + n;
     if (shift) return 84 + n;
     return scan;
   }
-  for (const ModifiedScan& row : kModified) {
+  for (const ModifiedScan& row : MODIFIED) {
     if (row.plain != scan) continue;
     std::uint8_t code = alt ? row.alt : ctrl ? row.ctrl : shift ? row.shift : 0;
     return code != 0 ? code : scan;
@@ -95,7 +95,7 @@ bool SecondByteFits(unsigned char lead, unsigned char second) {
 
 // A CSI (ESC [) or SS3 (ESC O) sequence at the start of s.
 struct ControlSequence {
-  enum State { kComplete, kIncomplete, kBroken } state = kBroken;
+  enum State { COMPLETE, INCOMPLETE, BROKEN } state = BROKEN;
   std::size_t length = 0;
   std::string_view params;
   char final_byte = 0;
@@ -104,20 +104,20 @@ struct ControlSequence {
 ControlSequence ScanControlSequence(std::string_view s) {
   // s starts with ESC and an introducer ('[' or 'O').
   std::size_t i = 2;
-  while (i < s.size() && i < kLongestSequence) {
+  while (i < s.size() && i < LONGEST_SEQUENCE) {
     const unsigned char b = s[i];
     if (b >= 0x30 && b <= 0x3F) {
       ++i;
     } else if (b >= 0x20 && b <= 0x2F && s[1] == '[') {
       ++i;
     } else if (b >= 0x40 && b <= 0x7E) {
-      return {ControlSequence::kComplete, i + 1, s.substr(2, i - 2), static_cast<char>(b)};
+      return {ControlSequence::COMPLETE, i + 1, s.substr(2, i - 2), static_cast<char>(b)};
     } else {
       return {};
     }
   }
   ControlSequence cs;
-  if (i < kLongestSequence) cs.state = ControlSequence::kIncomplete;
+  if (i < LONGEST_SEQUENCE) cs.state = ControlSequence::INCOMPLETE;
   return cs;
 }
 
@@ -143,9 +143,9 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<std::pair<std::string, std::uint8_
   // The terminal's own sequences come first so that they win over a built-in variant.
   // Only sequences that start with Esc are taken: a single byte has its fixed meaning.
   for (auto& [bytes, scan] : extra) {
-    if (bytes.size() >= 2 && bytes[0] == kEsc) sequences_.emplace_back(std::move(bytes), scan);
+    if (bytes.size() >= 2 && bytes[0] == ESC) sequences_.emplace_back(std::move(bytes), scan);
   }
-  for (const Sequence& s : kBuiltIn) sequences_.emplace_back(s.bytes, s.scan);
+  for (const Sequence& s : BUILT_IN) sequences_.emplace_back(s.bytes, s.scan);
 }
 
 void KeyDecoder::Feed(std::string_view bytes, long long now_ms, std::deque<Keystroke>& out) {
@@ -172,10 +172,10 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
     const std::string_view rest = std::string_view(held_).substr(i);
     const unsigned char b = rest[0];
 
-    if (b == kEsc) {
+    if (b == ESC) {
       if (rest.size() == 1) {
         if (!flush) break;
-        character(key::kEsc);
+        character(key::ESC);
         ++i;
         continue;
       }
@@ -199,8 +199,8 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
       }
       if (rest[1] == '[' || rest[1] == 'O') {
         const ControlSequence cs = ScanControlSequence(rest);
-        if (cs.state == ControlSequence::kIncomplete && !flush) break;
-        if (cs.state == ControlSequence::kComplete) {
+        if (cs.state == ControlSequence::INCOMPLETE && !flush) break;
+        if (cs.state == ControlSequence::COMPLETE) {
           if (std::optional<std::uint8_t> scan = ModifiedKey(rest[1], cs.params, cs.final_byte)) {
             extended(*scan);
           }
@@ -211,10 +211,10 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
       // Not a sequence: Esc with a letter is Alt and that letter; else a lone Esc.
       const unsigned char next = rest[1];
       if (IsLetter(next)) {
-        extended(kAltLetter[(next | 0x20) - 'a']);
+        extended(ALT_LETTER[(next | 0x20) - 'a']);
         i += 2;
       } else {
-        character(key::kEsc);
+        character(key::ESC);
         ++i;
       }
       continue;
@@ -246,7 +246,7 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
     }
 
     if (b == 0x7F || b == 0x08) {
-      character(key::kBackspace);
+      character(key::BACKSPACE);
     } else if (b != 0) {
       character(b);
     }

@@ -19,7 +19,7 @@ namespace console {
 class KeyDecoder {
  public:
   // How long an Esc (or an unfinished sequence or UTF-8 character) waits for more bytes.
-  static constexpr int kEscapeTimeoutMs = 25;
+  static constexpr int ESCAPE_TIMEOUT_MS = 25;
 
   // extra: sequences the terminal's own description adds (byte string, scan code).
   explicit KeyDecoder(bool utf8 = true,
@@ -27,12 +27,12 @@ class KeyDecoder {
 
   // Decodes what can be decoded; bytes that may begin a longer sequence are held back.
   void Feed(std::string_view bytes, long long now_ms, std::deque<Keystroke>& out);
-  // Delivers held-back bytes as plain keys once kEscapeTimeoutMs have passed since they came.
+  // Delivers held-back bytes as plain keys once ESCAPE_TIMEOUT_MS have passed since they came.
   void Expire(long long now_ms, std::deque<Keystroke>& out);
   // True while bytes are held back; the caller should call Expire after the timeout.
   bool pending() const { return !held_.empty(); }
   // When the held-back bytes expire (valid while pending()).
-  long long deadline() const { return held_since_ + kEscapeTimeoutMs; }
+  long long deadline() const { return held_since_ + ESCAPE_TIMEOUT_MS; }
 
  private:
   void Decode(std::deque<Keystroke>& out, bool flush);

@@ -14,24 +14,24 @@ struct Keystroke {
 };
 
 namespace key {
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kTab = 9;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::uint8_t kEsc = 27;
+inline constexpr std::uint8_t BACKSPACE = 8;
+inline constexpr std::uint8_t TAB = 9;
+inline constexpr std::uint8_t ENTER = 13;
+inline constexpr std::uint8_t ESC = 27;
 // Scan codes of extended keys.
-inline constexpr std::uint8_t kF1 = 59;  // F1..F10 are 59..68
-inline constexpr std::uint8_t kHome = 71;
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kPageUp = 73;
-inline constexpr std::uint8_t kLeft = 75;
-inline constexpr std::uint8_t kRight = 77;
-inline constexpr std::uint8_t kEnd = 79;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPageDown = 81;
-inline constexpr std::uint8_t kInsert = 82;
-inline constexpr std::uint8_t kDelete = 83;
-inline constexpr std::uint8_t kF11 = 133;
-inline constexpr std::uint8_t kF12 = 134;
+inline constexpr std::uint8_t F1 = 59;  // F1..F10 are 59..68
+inline constexpr std::uint8_t HOME = 71;
+inline constexpr std::uint8_t UP = 72;
+inline constexpr std::uint8_t PAGE_UP = 73;
+inline constexpr std::uint8_t LEFT = 75;
+inline constexpr std::uint8_t RIGHT = 77;
+inline constexpr std::uint8_t END = 79;
+inline constexpr std::uint8_t DOWN = 80;
+inline constexpr std::uint8_t PAGE_DOWN = 81;
+inline constexpr std::uint8_t INSERT = 82;
+inline constexpr std::uint8_t DELETE = 83;
+inline constexpr std::uint8_t F11 = 133;
+inline constexpr std::uint8_t F12 = 134;
 }  // namespace key
 
 }  // namespace console

@@ -8,10 +8,10 @@
 namespace console {
 namespace {
 
-constexpr char kCursorLeft = 29;
+constexpr char CURSOR_LEFT = 29;
 
 // Back one position, a blank there, back onto it; one call so the screen is shown once.
-void EraseStep(Screen& screen) { screen.PlaceText(std::string{kCursorLeft, ' ', kCursorLeft}); }
+void EraseStep(Screen& screen) { screen.PlaceText(std::string{CURSOR_LEFT, ' ', CURSOR_LEFT}); }
 
 }  // namespace
 
@@ -37,18 +37,18 @@ std::string ReadLine(Screen& screen, Keyboard& keyboard) {
   std::string typed;
   for (;;) {
     const Keystroke k = keyboard.Next();
-    if (k.code == key::kEnter) break;
+    if (k.code == key::ENTER) break;
     if (k.code >= 32 && k.code <= 126) {
-      if (typed.size() < static_cast<std::size_t>(kLineLimit)) {
+      if (typed.size() < static_cast<std::size_t>(LINE_LIMIT)) {
         typed.push_back(static_cast<char>(k.code));
         screen.PlaceText(typed.substr(typed.size() - 1));
       }
-    } else if (k.code == key::kBackspace || (k.extended() && k.scan == key::kLeft)) {
+    } else if (k.code == key::BACKSPACE || (k.extended() && k.scan == key::LEFT)) {
       if (!typed.empty()) {
         typed.pop_back();
         EraseStep(screen);
       }
-    } else if (k.code == key::kEsc) {
+    } else if (k.code == key::ESC) {
       while (!typed.empty()) {
         typed.pop_back();
         EraseStep(screen);

@@ -12,7 +12,7 @@ namespace {
 // 0x00 and 0xFF (a no-break space) are drawn as plain blanks, so nothing invisible or
 // unusual reaches the terminal.
 // clang-format off
-constexpr std::array<std::string_view, 256> kGlyphs = {
+constexpr std::array<std::string_view, 256> GLYPHS = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  // 00
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",  // 10
     " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",  // 20
@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
 };
 
 // Sixteen stand-ins per row, in the order of the glyph table above.
-constexpr std::string_view kAsciiStandIns =
+constexpr std::string_view ASCII_STAND_INS =
     " oo*****#o#oo***"   // 00
     "><|!PS-|^v><L-^v"   // 10
     " !\"#$%&'()*+,-./"  // 20
@@ -50,7 +50,7 @@ constexpr std::string_view kAsciiStandIns =
     "asGpSsutFOOd8fen"   // E0
     "=+><||/~o..vn2# ";  // F0
 // clang-format on
-static_assert(kAsciiStandIns.size() == 256);
+static_assert(ASCII_STAND_INS.size() == 256);
 
 // The code point of a glyph string of one UTF-8 character (the table holds nothing else).
 constexpr char32_t DecodeGlyph(std::string_view utf8) {
@@ -71,13 +71,13 @@ constexpr char32_t DecodeGlyph(std::string_view utf8) {
   return cp;
 }
 
-constexpr std::array<char32_t, 256> kCodePoints = [] {
+constexpr std::array<char32_t, 256> CODE_POINTS = [] {
   std::array<char32_t, 256> code_points{};
-  for (int b = 0; b < 256; ++b) code_points[b] = DecodeGlyph(kGlyphs[b]);
+  for (int b = 0; b < 256; ++b) code_points[b] = DecodeGlyph(GLYPHS[b]);
   return code_points;
 }();
-static_assert(kCodePoints[0x01] == U'\u263A' && kCodePoints[0x82] == U'\u00E9' &&
-              kCodePoints[0xFE] == U'\u25A0');
+static_assert(CODE_POINTS[0x01] == U'\u263A' && CODE_POINTS[0x82] == U'\u00E9' &&
+              CODE_POINTS[0xFE] == U'\u25A0');
 
 // Bytes a typed glyph must not turn into: the screen's control codes and the keys the line
 // editor acts on (Backspace, Tab, Enter, Esc). Typing "♪" must not act as Enter.
@@ -88,7 +88,7 @@ struct Alias {
   char32_t code_point;
   std::uint8_t byte;
 };
-constexpr std::array<Alias, 3> kAliases = {{
+constexpr std::array<Alias, 3> ALIASES = {{
     {U'\u03B2', 0xE1},  // β drawn as ß
     {U'\u03BC', 0xE6},  // Greek mu for the micro sign
     {U'\u2126', 0xEA},  // ohm sign for Omega
@@ -96,19 +96,19 @@ constexpr std::array<Alias, 3> kAliases = {{
 
 }  // namespace
 
-std::string_view Cp437Glyph(std::uint8_t b) { return kGlyphs[b]; }
+std::string_view Cp437Glyph(std::uint8_t b) { return GLYPHS[b]; }
 
-char AsciiStandIn(std::uint8_t b) { return kAsciiStandIns[b]; }
+char AsciiStandIn(std::uint8_t b) { return ASCII_STAND_INS[b]; }
 
 std::optional<std::uint8_t> Cp437FromCodePoint(char32_t cp) {
   if (cp >= 0x20 && cp <= 0x7E) return static_cast<std::uint8_t>(cp);
   if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) return std::nullopt;
   if (cp == U'\u00A0') return 0xFF;  // the no-break space shown as a blank
-  for (const Alias& alias : kAliases) {
+  for (const Alias& alias : ALIASES) {
     if (alias.code_point == cp) return alias.byte;
   }
   for (int b = 1; b <= 0xFE; ++b) {
-    if (kCodePoints[b] == cp && !ActsAsControl(b)) return static_cast<std::uint8_t>(b);
+    if (CODE_POINTS[b] == cp && !ActsAsControl(b)) return static_cast<std::uint8_t>(b);
   }
   return std::nullopt;
 }

@@ -10,22 +10,22 @@ namespace console {
 
 namespace {
 
-constexpr Cell kBlank{};
+constexpr Cell BLANK{};
 
 void FillRow(Grid& grid, int row) {
-  auto first = grid.cells.begin() + (row - 1) * kScreenColumns;
-  std::fill(first, first + kScreenColumns, kBlank);
+  auto first = grid.cells.begin() + (row - 1) * SCREEN_COLUMNS;
+  std::fill(first, first + SCREEN_COLUMNS, BLANK);
 }
 
 void ScrollWindow(Grid& grid) {
   auto window = grid.cells.begin();
-  std::copy(window + kScreenColumns, window + kWindowRows * kScreenColumns, window);
-  FillRow(grid, kWindowRows);
+  std::copy(window + SCREEN_COLUMNS, window + WINDOW_ROWS * SCREEN_COLUMNS, window);
+  FillRow(grid, WINDOW_ROWS);
 }
 
 void MoveToNextLine(Grid& grid) {
   grid.column = 1;
-  if (grid.row < kWindowRows) {
+  if (grid.row < WINDOW_ROWS) {
     ++grid.row;
   } else {
     ScrollWindow(grid);
@@ -33,15 +33,15 @@ void MoveToNextLine(Grid& grid) {
 }
 
 void Clear(Grid& grid) {
-  grid.cells.fill(kBlank);
+  grid.cells.fill(BLANK);
   grid.row = 1;
   grid.column = 1;
 }
 
 // An ordinary byte: written at the cursor, which then advances, wrapping after column 80.
 void PutByte(Grid& grid, std::uint8_t byte) {
-  grid.at(grid.row, grid.column) = Cell{byte, kLightGreyOnBlack};
-  if (grid.column == kScreenColumns) {
+  grid.at(grid.row, grid.column) = Cell{byte, LIGHT_GREY_ON_BLACK};
+  if (grid.column == SCREEN_COLUMNS) {
     MoveToNextLine(grid);
   } else {
     ++grid.column;
@@ -53,7 +53,7 @@ void PutByte(Grid& grid, std::uint8_t byte) {
 void Screen::ShowText(std::string_view text) {
   if (!text.empty()) {
     // Every byte counts, control codes included: they are measured before they act.
-    if (grid_.column - 1 + static_cast<long long>(text.size()) > kScreenColumns) NextLine();
+    if (grid_.column - 1 + static_cast<long long>(text.size()) > SCREEN_COLUMNS) NextLine();
     Place(text);
   }
   Present();
@@ -94,7 +94,7 @@ void Screen::Place(std::string_view text) {
         if (display_ != nullptr) display_->Beep();
         break;
       case 9: {
-        const int blanks = kTabStep - (grid_.column - 1) % kTabStep;
+        const int blanks = TAB_STEP - (grid_.column - 1) % TAB_STEP;
         for (int i = 0; i < blanks; ++i) PutByte(grid_, ' ');
         break;
       }
@@ -110,9 +110,9 @@ void Screen::Place(std::string_view text) {
         Clear(grid_);
         break;
       case 28:  // right; never scrolls
-        if (grid_.column < kScreenColumns) {
+        if (grid_.column < SCREEN_COLUMNS) {
           ++grid_.column;
-        } else if (grid_.row < kWindowRows) {
+        } else if (grid_.row < WINDOW_ROWS) {
           ++grid_.row;
           grid_.column = 1;
         }
@@ -122,14 +122,14 @@ void Screen::Place(std::string_view text) {
           --grid_.column;
         } else if (grid_.row > 1) {
           --grid_.row;
-          grid_.column = kScreenColumns;
+          grid_.column = SCREEN_COLUMNS;
         }
         break;
       case 30:  // up
         if (grid_.row > 1) --grid_.row;
         break;
       case 31:  // down; never scrolls
-        if (grid_.row < kWindowRows) ++grid_.row;
+        if (grid_.row < WINDOW_ROWS) ++grid_.row;
         break;
       default:
         PutByte(grid_, byte);

@@ -16,9 +16,9 @@ namespace console {
 namespace {
 
 // Unchanged cells between two runs that are cheaper to redraw than to jump with cup.
-constexpr int kMergeGap = 4;
+constexpr int MERGE_GAP = 4;
 // A blank tail this long or longer is erased with el rather than written.
-constexpr int kEraseTail = 4;
+constexpr int ERASE_TAIL = 4;
 
 std::string_view Glyph(const Cell& cell, bool utf8, char& stand_in) {
   if (utf8) return Cp437Glyph(cell.ch);
@@ -149,7 +149,7 @@ struct RowChanges {
     int last;
   };
   bool changed = false;
-  std::array<Run, kScreenColumns> runs;
+  std::array<Run, SCREEN_COLUMNS> runs;
   int run_count = 0;
   int erase_from = 0;  // the first column of the erased tail; 0 when none is
 };
@@ -203,11 +203,11 @@ Before StartFrom(Writer& w, const Frame& shown, const Frame& wanted, const Termi
 // The cells host row r shows before anything is written, side by side as in the grid;
 // null when that is not known.
 const Cell* RowBefore(const Before& before, const Frame& wanted, int r) {
-  static constexpr std::array<Cell, kScreenColumns> kBlankRow{};
+  static constexpr std::array<Cell, SCREEN_COLUMNS> BLANK_ROW{};
   if (before.shown == nullptr) return nullptr;
   if (!before.moved) return &HostCell(*before.shown, r, 1);
   if (r < wanted.view.rows()) return &HostCell(*before.shown, r + 1, 1);
-  return before.bottom_unknown ? nullptr : kBlankRow.data();
+  return before.bottom_unknown ? nullptr : BLANK_ROW.data();
 }
 
 // The changed runs of host row r.
@@ -216,7 +216,7 @@ RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const D
   const Viewport& view = wanted.view;
   const int columns = view.columns();
   RowChanges row;
-  std::array<bool, kScreenColumns + 2> changed{};
+  std::array<bool, SCREEN_COLUMNS + 2> changed{};
   const Cell* shown = RowBefore(before, wanted, r);
   // Unknown cells count as changed, but on a host screen known blank only where they are
   // not blank.
@@ -239,7 +239,7 @@ RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const D
   if (rules.erase_line && tail <= columns) {
     int changes = 0;
     for (int c = tail; c <= columns; ++c) changes += changed[c];
-    if (changes >= kEraseTail || (corner_row && changed[columns])) {
+    if (changes >= ERASE_TAIL || (corner_row && changed[columns])) {
       row.erase_from = tail;
       for (int c = tail; c <= columns; ++c) changed[c] = false;
     }
@@ -253,7 +253,7 @@ RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const D
       continue;
     }
     int last = c;
-    for (int next = c + 1; next <= columns && next - last - 1 <= kMergeGap; ++next) {
+    for (int next = c + 1; next <= columns && next - last - 1 <= MERGE_GAP; ++next) {
       if (changed[next]) last = next;
     }
     row.runs[row.run_count++] = {c, last};
@@ -291,9 +291,9 @@ Viewport FollowCursor(const Viewport& previous, int host_rows, int host_columns,
     if (cursor > start + size - 1 || cursor < start) start = cursor - size + 1;
     return Clamp(start, 1, total - size + 1);
   };
-  view.top = follow(view.top, view.rows(), kScreenRows, Clamp(grid.row, 1, kScreenRows));
+  view.top = follow(view.top, view.rows(), SCREEN_ROWS, Clamp(grid.row, 1, SCREEN_ROWS));
   view.left =
-      follow(view.left, view.columns(), kScreenColumns, Clamp(grid.column, 1, kScreenColumns));
+      follow(view.left, view.columns(), SCREEN_COLUMNS, Clamp(grid.column, 1, SCREEN_COLUMNS));
   return view;
 }
 

@@ -16,13 +16,13 @@ namespace console {
 
 // Which part of the grid the host window shows.
 struct Viewport {
-  int host_rows = kScreenRows;
-  int host_columns = kScreenColumns;
+  int host_rows = SCREEN_ROWS;
+  int host_columns = SCREEN_COLUMNS;
   int top = 1;   // grid row shown on host row 1
   int left = 1;  // grid column shown on host column 1
 
-  int rows() const { return host_rows < kScreenRows ? host_rows : kScreenRows; }
-  int columns() const { return host_columns < kScreenColumns ? host_columns : kScreenColumns; }
+  int rows() const { return host_rows < SCREEN_ROWS ? host_rows : SCREEN_ROWS; }
+  int columns() const { return host_columns < SCREEN_COLUMNS ? host_columns : SCREEN_COLUMNS; }
   friend bool operator==(const Viewport&, const Viewport&) = default;
 };
 

@@ -67,8 +67,8 @@ class Terminal final : public Display, public KeyInput {
   std::string restore_bytes_;
   bool in_program_modes_ = false;
   bool restored_ = false;
-  int host_rows_ = kScreenRows;
-  int host_columns_ = kScreenColumns;
+  int host_rows_ = SCREEN_ROWS;
+  int host_columns_ = SCREEN_COLUMNS;
   std::optional<Frame> shown_;  // what the host shows, as far as we know
   std::optional<Grid> latest_;  // the last grid presented, for repaints
 };

@@ -36,15 +36,13 @@ struct KeyCap {
   std::uint8_t scan;
 };
 
-constexpr KeyCap kKeyCaps[] = {
-    {"kcuu1", key::kUp},     {"kcud1", key::kDown},   {"kcub1", key::kLeft},
-    {"kcuf1", key::kRight},  {"khome", key::kHome},   {"kend", key::kEnd},
-    {"kich1", key::kInsert}, {"kdch1", key::kDelete}, {"kpp", key::kPageUp},
-    {"knp", key::kPageDown}, {"kf1", key::kF1},       {"kf2", key::kF1 + 1},
-    {"kf3", key::kF1 + 2},   {"kf4", key::kF1 + 3},   {"kf5", key::kF1 + 4},
-    {"kf6", key::kF1 + 5},   {"kf7", key::kF1 + 6},   {"kf8", key::kF1 + 7},
-    {"kf9", key::kF1 + 8},   {"kf10", key::kF1 + 9},  {"kf11", key::kF11},
-    {"kf12", key::kF12},
+constexpr KeyCap KEY_CAPS[] = {
+    {"kcuu1", key::UP},    {"kcud1", key::DOWN},    {"kcub1", key::LEFT},   {"kcuf1", key::RIGHT},
+    {"khome", key::HOME},  {"kend", key::END},      {"kich1", key::INSERT}, {"kdch1", key::DELETE},
+    {"kpp", key::PAGE_UP}, {"knp", key::PAGE_DOWN}, {"kf1", key::F1},       {"kf2", key::F1 + 1},
+    {"kf3", key::F1 + 2},  {"kf4", key::F1 + 3},    {"kf5", key::F1 + 4},   {"kf6", key::F1 + 5},
+    {"kf7", key::F1 + 6},  {"kf8", key::F1 + 7},    {"kf9", key::F1 + 8},   {"kf10", key::F1 + 9},
+    {"kf11", key::F11},    {"kf12", key::F12},
 };
 
 }  // namespace
@@ -96,12 +94,12 @@ TerminalCaps LoadTerminalCaps(const std::string& term, int fd) {
     if (!fg.empty() && !bg.empty()) caps.grey_on_black = fg + bg;
   }
   if (!unusable) {
-    caps.cursor_table.reserve(kScreenRows * kScreenColumns);
-    for (int r = 0; r < kScreenRows; ++r) {
-      for (int c = 0; c < kScreenColumns; ++c) caps.cursor_table.push_back(Param("cup", r, c));
+    caps.cursor_table.reserve(SCREEN_ROWS * SCREEN_COLUMNS);
+    for (int r = 0; r < SCREEN_ROWS; ++r) {
+      for (int c = 0; c < SCREEN_COLUMNS; ++c) caps.cursor_table.push_back(Param("cup", r, c));
     }
   }
-  for (const KeyCap& k : kKeyCaps) {
+  for (const KeyCap& k : KEY_CAPS) {
     std::string seq = Str(k.capname);
     // Only escape sequences: a key described as a plain byte would shadow a typed character.
     if (seq.size() >= 2 && seq[0] == '\x1b') caps.key_sequences.emplace_back(seq, k.scan);

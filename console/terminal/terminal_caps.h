@@ -36,15 +36,15 @@ struct TerminalCaps {
   std::string reset_attributes;   // sgr0
   std::string grey_on_black;      // setaf 7 + setab 0; empty on a terminal without colours
   std::string bell_sequence;      // bel
-  // cup for every cell of a host area of kScreenRows x kScreenColumns: the presenter
+  // cup for every cell of a host area of SCREEN_ROWS x SCREEN_COLUMNS: the presenter
   // never addresses a host cell outside it.
   std::vector<std::string> cursor_table;
   // Key sequences for KeyDecoder's extra table (bytes, PC scan code).
   std::vector<std::pair<std::string, std::uint8_t>> key_sequences;
 
-  // The cup string for a host cell, 1-based, within kScreenRows x kScreenColumns.
+  // The cup string for a host cell, 1-based, within SCREEN_ROWS x SCREEN_COLUMNS.
   const std::string& CursorTo(int row, int column) const {
-    return cursor_table[(row - 1) * kScreenColumns + (column - 1)];
+    return cursor_table[(row - 1) * SCREEN_COLUMNS + (column - 1)];
   }
 };
 

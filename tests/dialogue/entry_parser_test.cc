@@ -26,7 +26,7 @@ TEST_P(CurrentEntryTest, TakesTheItemOrKeepsThePreviousEntry) {
   EXPECT_EQ(current.ToEntry(), GetParam().expected);
 }
 
-const Entry kPrevious{"prev", "previous"};
+const Entry PREVIOUS{"prev", "previous"};
 
 INSTANTIATE_TEST_SUITE_P(
     Items, CurrentEntryTest,
@@ -36,12 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"xxabc/de/f", {"abc", "de/f"}},  // written form taken whole
         ParseCase{"xxabc/", {"abc", ""}},
         ParseCase{"xxa b/c d ", {"a b", "c d "}},
-        ParseCase{"", kPrevious}, ParseCase{"x", kPrevious}, ParseCase{"xy", kPrevious},
-        ParseCase{"xxabc", kPrevious},
+        ParseCase{"", PREVIOUS}, ParseCase{"x", PREVIOUS}, ParseCase{"xy", PREVIOUS},
+        ParseCase{"xxabc", PREVIOUS},
         ParseCase{"/x/abc", {"", "abc"}},  // a slash among the skipped pair does not count
         ParseCase{"xx" + std::string(99, 'a') + "/w", {std::string(99, 'a'), "w"}},   // position 102
-        ParseCase{"xx" + std::string(100, 'a') + "/w", kPrevious},                     // position 103
-        ParseCase{"xx" + std::string(150, 'a') + "/w/", kPrevious}));
+        ParseCase{"xx" + std::string(100, 'a') + "/w", PREVIOUS},                     // position 103
+        ParseCase{"xx" + std::string(150, 'a') + "/w/", PREVIOUS}));
 
 TEST(CurrentEntryTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
   CurrentEntry current;

@@ -10,14 +10,14 @@
 namespace dialogue {
 namespace {
 
-using console::kScreenColumns;
-using console::kWindowRows;
 using console::Location;
 using console::RunTimeError;
 using console::Screen;
+using console::SCREEN_COLUMNS;
+using console::WINDOW_ROWS;
 
 std::string Padded(std::string text) {
-  text.resize(kScreenColumns, ' ');
+  text.resize(SCREEN_COLUMNS, ' ');
   return text;
 }
 
@@ -49,7 +49,7 @@ TEST(ErrorReport, RowText) {
   }
 }
 
-const std::string kReport = "Error 53  at pgm-ctr: 1234 ";
+const std::string REPORT = "Error 53  at pgm-ctr: 1234 ";
 
 TEST(ErrorReport, AfterALineEndLeavesAnEmptyRow) {
   Screen screen;
@@ -59,7 +59,7 @@ TEST(ErrorReport, AfterALineEndLeavesAnEmptyRow) {
   ShowErrorReport(screen, RunTimeError(53, 1234));
   EXPECT_EQ(screen.grid().RowText(1), Padded("fleur"));
   EXPECT_EQ(screen.grid().RowText(2), Padded(""));
-  EXPECT_EQ(screen.grid().RowText(3), Padded(kReport));
+  EXPECT_EQ(screen.grid().RowText(3), Padded(REPORT));
 }
 
 TEST(ErrorReport, MidRowGoesToTheNextRow) {
@@ -68,20 +68,20 @@ TEST(ErrorReport, MidRowGoesToTheNextRow) {
   screen.ShowText("fleur");
   ShowErrorReport(screen, RunTimeError(53, 1234));
   EXPECT_EQ(screen.grid().RowText(1), Padded("fleur"));
-  EXPECT_EQ(screen.grid().RowText(2), Padded(kReport));
+  EXPECT_EQ(screen.grid().RowText(2), Padded(REPORT));
 }
 
 TEST(ErrorReport, OnTheLastWindowRowScrollsFirst) {
   Screen screen;
   screen.ClearScreen();
-  for (int r = 1; r <= kWindowRows; ++r) {
+  for (int r = 1; r <= WINDOW_ROWS; ++r) {
     if (r > 1) screen.EndLine();
     screen.ShowText("line " + std::to_string(r));
   }
   ShowErrorReport(screen, RunTimeError(53, 1234));
   EXPECT_EQ(screen.grid().RowText(1), Padded("line 2"));
   EXPECT_EQ(screen.grid().RowText(23), Padded("line 24"));
-  EXPECT_EQ(screen.grid().RowText(24), Padded(kReport));
+  EXPECT_EQ(screen.grid().RowText(24), Padded(REPORT));
   EXPECT_EQ(screen.grid().RowText(25), Padded(""));
   EXPECT_EQ(screen.grid().row, 24);
 }

@@ -23,12 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     storage.assign(storage.size(), '/');
     const dialogue::Entry entry = current.ToEntry();
 
-    FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(dialogue::kSeparatorScanLimit),
+    FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(dialogue::SEPARATOR_SCAN_LIMIT),
                "phonetic form at most 100 characters");
     FUZZ_CHECK(entry.phonetic.find('/') == std::string::npos, "no slash in the phonetic form");
     // A "/" counts only at item positions 3 to 102.
     const std::size_t slash = item.size() > 2 ? item.find('/', 2) : std::string::npos;
-    if (slash == std::string::npos || slash - 2 >= dialogue::kSeparatorScanLimit) {
+    if (slash == std::string::npos || slash - 2 >= dialogue::SEPARATOR_SCAN_LIMIT) {
       FUZZ_CHECK(entry == before, "an item without separator leaves the entry unchanged");
       continue;
     }

@@ -1,6 +1,6 @@
 // The item reader on any file contents, fetched in whole blocks or in short pieces, with
 // or without a failing fetch: reading ends with error 62 (or the fetch's own error) after
-// at most one item per byte, no item exceeds kItemLimit, the items are pieces of the data
+// at most one item per byte, no item exceeds ITEM_LIMIT, the items are pieces of the data
 // before the first 1Ah in file order, how the bytes were fetched changes nothing, and no
 // fetch follows the end of the data or a failed fetch.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -74,17 +74,17 @@ Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_er
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  const int piece = in.ConsumeIntegralInRange(1, console::kReadBlock);
+  const int piece = in.ConsumeIntegralInRange(1, console::READ_BLOCK);
   const int fail_at = in.ConsumeIntegralInRange(0, 8);
   const std::string file = in.ConsumeRemainingBytesAsString();
 
-  const Outcome whole = ReadAll(file, console::kReadBlock);
-  FUZZ_CHECK(whole.error == console::error::kInputPastEnd, "reading ends with error 62");
+  const Outcome whole = ReadAll(file, console::READ_BLOCK);
+  FUZZ_CHECK(whole.error == console::error::INPUT_PAST_END, "reading ends with error 62");
 
   const std::string readable = file.substr(0, file.find('\x1A'));
   std::size_t from = 0;
   for (const std::string& item : whole.items) {
-    FUZZ_CHECK(item.size() <= static_cast<std::size_t>(console::kItemLimit),
+    FUZZ_CHECK(item.size() <= static_cast<std::size_t>(console::ITEM_LIMIT),
                "no item over 255 bytes");
     const std::size_t at = readable.find(item, from);
     FUZZ_CHECK(at != std::string::npos, "items are pieces of the data, in file order");
@@ -96,10 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "short fetches deliver the same items");
 
   if (fail_at > 0) {
-    const Outcome failed = ReadAll(file, piece, fail_at, console::error::kDiskMedia);
-    FUZZ_CHECK(
-        failed.error == console::error::kDiskMedia || failed.error == console::error::kInputPastEnd,
-        "a failed fetch raises its own error");
+    const Outcome failed = ReadAll(file, piece, fail_at, console::error::DISK_MEDIA);
+    FUZZ_CHECK(failed.error == console::error::DISK_MEDIA ||
+                   failed.error == console::error::INPUT_PAST_END,
+               "a failed fetch raises its own error");
     FUZZ_CHECK(failed.items.size() <= whole.items.size() &&
                    std::equal(failed.items.begin(), failed.items.end(), whole.items.begin()),
                "the items before a failed fetch are those of the file");

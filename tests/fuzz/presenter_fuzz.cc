@@ -135,15 +135,15 @@ void CheckShows(const e2e::EmulatedScreen& host, const Frame& frame, const Termi
 }
 
 void Place(FuzzedDataProvider& in, Grid& g) {
-  g.row = in.ConsumeIntegralInRange(1, console::kScreenRows);
-  g.column = in.ConsumeIntegralInRange(1, console::kScreenColumns);
+  g.row = in.ConsumeIntegralInRange(1, console::SCREEN_ROWS);
+  g.column = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS);
   g.cursor_visible = in.ConsumeBool();
 }
 
 void HostSize(FuzzedDataProvider& in, int& rows, int& columns) {
   if (in.ConsumeBool()) {
-    rows = console::kScreenRows;
-    columns = console::kScreenColumns;
+    rows = console::SCREEN_ROWS;
+    columns = console::SCREEN_COLUMNS;
   } else {
     rows = in.ConsumeIntegralInRange(1, 40);
     columns = in.ConsumeIntegralInRange(1, 120);
@@ -198,18 +198,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // it, then some cells changed; the cursor moved.
   Grid second = first;
   for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; --n) {
-    for (int r = 1; r < console::kWindowRows; ++r) {
-      for (int c = 1; c <= console::kScreenColumns; ++c) second.at(r, c) = second.at(r + 1, c);
+    for (int r = 1; r < console::WINDOW_ROWS; ++r) {
+      for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) second.at(r, c) = second.at(r + 1, c);
     }
-    for (int c = 1; c <= console::kScreenColumns; ++c) {
-      second.at(console::kWindowRows, c) = console::Cell{};
+    for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) {
+      second.at(console::WINDOW_ROWS, c) = console::Cell{};
     }
   }
   const int edits = in.ConsumeIntegralInRange(0, 16);
   for (int k = 0; k < edits && in.remaining_bytes() > 0; ++k) {
-    const int r = in.ConsumeIntegralInRange(1, console::kScreenRows);
-    const int c = in.ConsumeIntegralInRange(1, console::kScreenColumns);
-    const int run = in.ConsumeIntegralInRange(1, console::kScreenColumns - c + 1);
+    const int r = in.ConsumeIntegralInRange(1, console::SCREEN_ROWS);
+    const int c = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS);
+    const int run = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS - c + 1);
     const std::uint8_t b = in.ConsumeIntegral<std::uint8_t>();
     for (int k2 = c; k2 < c + run; ++k2) second.at(r, k2).ch = b;
   }

@@ -33,12 +33,12 @@ bool HasControlCode(const std::string& text) {
 // The cells of rows 1..24 in reading order that come before the cursor end with the tail
 // of text (all of it, unless scrolling pushed its start out of the window).
 bool EndsBeforeCursor(const Grid& grid, const std::string& text) {
-  const int before = (grid.row - 1) * console::kScreenColumns + grid.column - 1;
+  const int before = (grid.row - 1) * console::SCREEN_COLUMNS + grid.column - 1;
   const int n = std::min<int>(before, static_cast<int>(text.size()));
   for (int k = 0; k < n; ++k) {
     const int linear = before - n + k;
-    const int r = linear / console::kScreenColumns + 1;
-    const int c = linear % console::kScreenColumns + 1;
+    const int r = linear / console::SCREEN_COLUMNS + 1;
+    const int c = linear % console::SCREEN_COLUMNS + 1;
     if (grid.at(r, c).ch != static_cast<unsigned char>(text[text.size() - n + k])) return false;
   }
   return true;
@@ -86,16 +86,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Grid& g = screen.grid();
 
-    FUZZ_CHECK(g.row >= 1 && g.row <= console::kWindowRows, "cursor row in 1..24");
-    FUZZ_CHECK(g.column >= 1 && g.column <= console::kScreenColumns, "cursor column in 1..80");
+    FUZZ_CHECK(g.row >= 1 && g.row <= console::WINDOW_ROWS, "cursor row in 1..24");
+    FUZZ_CHECK(g.column >= 1 && g.column <= console::SCREEN_COLUMNS, "cursor column in 1..80");
     FUZZ_CHECK(std::all_of(g.cells.begin(), g.cells.end(),
                            [](const console::Cell& c) {
-                             return c.attribute == console::kLightGreyOnBlack;
+                             return c.attribute == console::LIGHT_GREY_ON_BLACK;
                            }),
                "every cell light grey on black");
     if (cleared) {
-      for (int c = 1; c <= console::kScreenColumns; ++c) {
-        FUZZ_CHECK(g.at(console::kScreenRows, c) == console::Cell{}, "row 25 blank");
+      for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) {
+        FUZZ_CHECK(g.at(console::SCREEN_ROWS, c) == console::Cell{}, "row 25 blank");
       }
     }
     FUZZ_CHECK(display.beeps - beeps_before == bells, "one beep per byte 7");

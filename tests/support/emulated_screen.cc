@@ -21,7 +21,7 @@ int OnBell(void* user) {
 
 void DropOutput(const char*, size_t, void*) {}
 
-const VTermScreenCallbacks kCallbacks = {
+const VTermScreenCallbacks CALLBACKS = {
     nullptr, nullptr, nullptr, OnTermProp, OnBell, nullptr, nullptr, nullptr,
 };
 
@@ -32,7 +32,7 @@ EmulatedScreen::EmulatedScreen(int rows, int columns)
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, DropOutput, nullptr);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_set_callbacks(screen_, &kCallbacks, &events_);
+  vterm_screen_set_callbacks(screen_, &CALLBACKS, &events_);
   // The alternate screen is enabled so that a program switching to it would be seen.
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);

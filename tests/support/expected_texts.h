@@ -7,17 +7,17 @@
 
 namespace e2e {
 
-inline constexpr int kEntryCount = 70646;
+inline constexpr int ENTRY_COUNT = 70646;
 
-inline const std::string kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
-inline const std::string kPurpose =
+inline const std::string TITLE = "Tobrin GALMONTE - May 2006 - VOXIBAR";
+inline const std::string PURPOSE =
     "This program will find words which differ from a given word by 1 phonem.";
-inline const std::string kWordPrompt = "Type in the word you want to morph";  // + one blank
-inline const std::string kSaveQuestion = "Do you want to save all the words in a file   y / n  ?";
-inline const std::string kFileNamePrompt = "Name of the file (8 letters maximum)";
-inline const std::string kFinished = "The search is finished, type 'c' to continue";
-inline const std::string kChoice = "(O)ther search  /  (Q)uit this program";
-inline const std::string kPause =
+inline const std::string WORD_PROMPT = "Type in the word you want to morph";  // + one blank
+inline const std::string SAVE_QUESTION = "Do you want to save all the words in a file   y / n  ?";
+inline const std::string FILE_NAME_PROMPT = "Name of the file (8 letters maximum)";
+inline const std::string FINISHED = "The search is finished, type 'c' to continue";
+inline const std::string CHOICE = "(O)ther search  /  (Q)uit this program";
+inline const std::string PAUSE =
     "                            Press any key to display more words";
 
 }  // namespace e2e

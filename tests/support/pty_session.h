@@ -24,7 +24,7 @@
 namespace e2e {
 
 // Long enough for a sanitizer build on a busy machine; a passing test never waits it out.
-inline constexpr int kTimeoutMs = 10000;
+inline constexpr int TIMEOUT_MS = 10000;
 
 struct SessionOptions {
   std::string program = VOXIBAR_BINARY;
@@ -61,14 +61,14 @@ class PtySession {
 
   // Reads the program's output until pred holds or timeout_ms pass.
   testing::AssertionResult WaitFor(const std::function<bool()>& pred, std::string_view what,
-                                   int timeout_ms = kTimeoutMs);
+                                   int timeout_ms = TIMEOUT_MS);
   // Row(row) == text (trailing blanks are never part of a row's text).
-  testing::AssertionResult WaitForRow(int row, std::string_view text, int timeout_ms = kTimeoutMs);
+  testing::AssertionResult WaitForRow(int row, std::string_view text, int timeout_ms = TIMEOUT_MS);
   // The text anywhere on the screen.
-  testing::AssertionResult WaitForText(std::string_view text, int timeout_ms = kTimeoutMs);
-  testing::AssertionResult WaitForCursor(int row, int column, int timeout_ms = kTimeoutMs);
+  testing::AssertionResult WaitForText(std::string_view text, int timeout_ms = TIMEOUT_MS);
+  testing::AssertionResult WaitForCursor(int row, int column, int timeout_ms = TIMEOUT_MS);
   // Waits until no output has come for quiet_ms (the program waits for a key).
-  testing::AssertionResult Settle(int quiet_ms = 150, int timeout_ms = kTimeoutMs);
+  testing::AssertionResult Settle(int quiet_ms = 150, int timeout_ms = TIMEOUT_MS);
   // Reads whatever output comes within ms.
   void Pump(int ms);
 
@@ -92,9 +92,9 @@ class PtySession {
   pid_t pid() const { return pid_; }
   // The process's state letter from /proc (R, S, T for stopped, ...), 0 once gone.
   char ProcessState() const;
-  testing::AssertionResult WaitForState(char state, int timeout_ms = kTimeoutMs);
+  testing::AssertionResult WaitForState(char state, int timeout_ms = TIMEOUT_MS);
   // Waits for the program to end, reading its output meanwhile.
-  ExitStatus WaitExit(int timeout_ms = kTimeoutMs);
+  ExitStatus WaitExit(int timeout_ms = TIMEOUT_MS);
 
   // The terminal's modes before the program started, and now.
   const termios& InitialModes() const { return initial_modes_; }

@@ -1,5 +1,5 @@
 // Item rules over a fake block source: the terminator rule, quoted items, the split at
-// kItemLimit, the end of the data and the one-fetch-per-block contract.
+// ITEM_LIMIT, the end of the data and the one-fetch-per-block contract.
 #include "console/files/item_reader.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 namespace console {
 namespace {
 
-constexpr Location kHere = 4711;
+constexpr Location HERE = 4711;
 
 // Serves contents in blocks of at most the size asked for and counts the requests.
 class FakeSource : public BlockSource {
@@ -23,7 +23,7 @@ class FakeSource : public BlockSource {
   FetchResult Fetch(std::span<char> block) override {
     ++fetches_;
     sizes_asked_.push_back(block.size());
-    if (fetches_ == fail_at_fetch_) return {0, error::kDiskMedia};
+    if (fetches_ == fail_at_fetch_) return {0, error::DISK_MEDIA};
     const size_t count = std::min(block.size(), contents_.size() - offset_);
     std::memcpy(block.data(), contents_.data() + offset_, count);
     offset_ += count;
@@ -43,9 +43,9 @@ class FakeSource : public BlockSource {
 
 int ErrorOf(ItemReader& reader) {
   try {
-    reader.ReadItemView(kHere);
+    reader.ReadItemView(HERE);
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.location(), kHere);
+    EXPECT_EQ(e.location(), HERE);
     return e.number();
   }
   return 0;
@@ -59,7 +59,7 @@ struct ItemCase {
 
 const std::string k300 = std::string(255, 'a') + std::string(45, 'b');
 
-const ItemCase kItemCases[] = {
+const ItemCase ITEM_CASES[] = {
     {"CrLf", "abc\r\ndef\r\n", {"abc", "def"}},
     {"EmptyCrLfLineIsAnItem", "abc\r\n\r\ndef\r\n", {"abc", "", "def"}},
     {"EmptyLfLinesAreSkipped", "abc\n\ndef\n", {"abc", "def"}},
@@ -106,33 +106,33 @@ class ItemRulesTest : public testing::TestWithParam<ItemCase> {};
 TEST_P(ItemRulesTest, DeliversItemsThenFailsWith62) {
   FakeSource source(GetParam().input);
   ItemReader reader(source);
-  reader.Start(kHere);
+  reader.Start(HERE);
   for (const std::string& expected : GetParam().items) {
-    EXPECT_EQ(reader.ReadItemView(kHere), expected);
+    EXPECT_EQ(reader.ReadItemView(HERE), expected);
   }
-  EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
-  EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);  // the end is met again
+  EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);
+  EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);  // the end is met again
 }
 
 // The same input at every offset from a block boundary, after an item that fills the
 // gap: items, line ends and the mark land on both sides of it. Each view is checked
 // before the next read, as long as it is valid.
 TEST_P(ItemRulesTest, TheSameItemsAtEveryOffsetInTheBlock) {
-  for (int offset = 1; offset <= kReadBlock; ++offset) {
+  for (int offset = 1; offset <= READ_BLOCK; ++offset) {
     SCOPED_TRACE(offset);
     const std::string filler(offset - 1, 'f');
     FakeSource source(filler + "," + GetParam().input);
     ItemReader reader(source);
-    reader.Start(kHere);
-    EXPECT_EQ(reader.ReadItemView(kHere), filler);
+    reader.Start(HERE);
+    EXPECT_EQ(reader.ReadItemView(HERE), filler);
     for (const std::string& expected : GetParam().items) {
-      EXPECT_EQ(reader.ReadItemView(kHere), expected);
+      EXPECT_EQ(reader.ReadItemView(HERE), expected);
     }
-    EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
+    EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, ItemRulesTest, testing::ValuesIn(kItemCases),
+INSTANTIATE_TEST_SUITE_P(Inputs, ItemRulesTest, testing::ValuesIn(ITEM_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Lines of ten bytes, so items keep crossing block boundaries.
@@ -156,24 +156,24 @@ TEST(ItemReaderBlocks, OneFetchPerBlock) {
     input += items.back() + "\r\n";
     ends.push_back(input.size());
   }
-  ASSERT_NE(input.size() % kReadBlock, 0u);
+  ASSERT_NE(input.size() % READ_BLOCK, 0u);
   FakeSource source(input);
   ItemReader reader(source);
-  reader.Start(kHere);
+  reader.Start(HERE);
   EXPECT_EQ(source.fetches(), 1);
   for (size_t i = 0; i < items.size(); ++i) {
-    ASSERT_EQ(reader.ReadItemView(kHere), items[i]);
+    ASSERT_EQ(reader.ReadItemView(HERE), items[i]);
     // No block before it is needed: the terminator's lookahead reaches the byte after
     // the line, and past the data one more fetch finds the end.
     const size_t lookahead = ends[i];
-    const size_t needed = lookahead / kReadBlock + 1 + (lookahead >= input.size() ? 1 : 0);
+    const size_t needed = lookahead / READ_BLOCK + 1 + (lookahead >= input.size() ? 1 : 0);
     EXPECT_EQ(source.fetches(), static_cast<int>(needed)) << "after line " << i;
   }
-  EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
-  EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
+  EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);
+  EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);
   // The data, then one fetch that finds the end.
-  EXPECT_EQ(source.fetches(), static_cast<int>(input.size() / kReadBlock + 2));
-  for (size_t asked : source.sizes_asked()) EXPECT_EQ(asked, static_cast<size_t>(kReadBlock));
+  EXPECT_EQ(source.fetches(), static_cast<int>(input.size() / READ_BLOCK + 2));
+  for (size_t asked : source.sizes_asked()) EXPECT_EQ(asked, static_cast<size_t>(READ_BLOCK));
 }
 
 // An item, then its terminator as the block's last bytes: the next block is fetched only
@@ -184,7 +184,7 @@ struct BlockEndCase {
   int fetches;         // after the first item
 };
 
-const BlockEndCase kBlockEndCases[] = {
+const BlockEndCase BLOCK_END_CASES[] = {
     {"Comma", ",", 1},      {"CrThenCr", "\r\r", 1}, {"CrLfThenMark", "\r\n\x1A", 1},
     {"Cr", "\r", 2},        {"CrLf", "\r\n", 2},     {"Lf", "\n", 2},
     {"LfCr", "\n\r", 2},
@@ -195,43 +195,43 @@ void PrintTo(const BlockEndCase& c, std::ostream* os) { *os << c.name; }
 class BlockEndTest : public testing::TestWithParam<BlockEndCase> {};
 
 TEST_P(BlockEndTest, FetchesTheNextBlockOnlyWhenTheRuleLooksPastIt) {
-  const std::string item(kReadBlock - GetParam().ending.size(), 'a');
+  const std::string item(READ_BLOCK - GetParam().ending.size(), 'a');
   FakeSource source(item + GetParam().ending + "b\r\n");
   ItemReader reader(source);
-  reader.Start(kHere);
-  EXPECT_EQ(reader.ReadItemView(kHere), item);
+  reader.Start(HERE);
+  EXPECT_EQ(reader.ReadItemView(HERE), item);
   EXPECT_EQ(source.fetches(), GetParam().fetches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, BlockEndTest, testing::ValuesIn(kBlockEndCases),
+INSTANTIATE_TEST_SUITE_P(Endings, BlockEndTest, testing::ValuesIn(BLOCK_END_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ItemReaderBlocks, ItemStraddlingABoundary) {
   const std::string first = std::string(120, 'a');
   FakeSource source(first + "\r\n" + "straddling-item\r\n" + "next\r\n");  // 122..136
   ItemReader reader(source);
-  reader.Start(kHere);
-  EXPECT_EQ(reader.ReadItemView(kHere), first);
+  reader.Start(HERE);
+  EXPECT_EQ(reader.ReadItemView(HERE), first);
   EXPECT_EQ(source.fetches(), 1);
-  EXPECT_EQ(reader.ReadItemView(kHere), "straddling-item");
+  EXPECT_EQ(reader.ReadItemView(HERE), "straddling-item");
   EXPECT_EQ(source.fetches(), 2);
 }
 
 TEST(ItemReaderBlocks, NothingIsFetchedAfterTheMark) {
   FakeSource source("abc\r\n\x1A" + std::string(1000, 'z'));
   ItemReader reader(source);
-  reader.Start(kHere);
-  EXPECT_EQ(reader.ReadItemView(kHere), "abc");
-  EXPECT_EQ(ErrorOf(reader), error::kInputPastEnd);
+  reader.Start(HERE);
+  EXPECT_EQ(reader.ReadItemView(HERE), "abc");
+  EXPECT_EQ(ErrorOf(reader), error::INPUT_PAST_END);
   EXPECT_EQ(source.fetches(), 1);
 }
 
 TEST(ItemReaderBlocks, FailedFetchRaisesItsNumber) {
   FakeSource source(Lines(30), /*fail_at_fetch=*/2);
   ItemReader reader(source);
-  reader.Start(kHere);
-  for (int i = 0; i < 12; ++i) reader.ReadItemView(kHere);  // the first 120 bytes
-  EXPECT_EQ(ErrorOf(reader), error::kDiskMedia);
+  reader.Start(HERE);
+  for (int i = 0; i < 12; ++i) reader.ReadItemView(HERE);  // the first 120 bytes
+  EXPECT_EQ(ErrorOf(reader), error::DISK_MEDIA);
 }
 
 }  // namespace

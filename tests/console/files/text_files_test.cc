@@ -33,14 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr Location kHere = 815;
+constexpr Location HERE = 815;
 
 // The error number the call raised, 0 when it returned.
 int ErrorOf(const std::function<void()>& call) {
   try {
     call();
   } catch (const RunTimeError& e) {
-    EXPECT_EQ(e.location(), kHere);
+    EXPECT_EQ(e.location(), HERE);
     return e.number();
   }
   return 0;
@@ -123,7 +123,7 @@ class TextFilesTest : public testing::Test {
   }
 
   // The next item of the input file under number, as the dictionary passes read it.
-  std::string_view ReadItem(int number) { return files_.Reader(number, kHere).ReadItemView(kHere); }
+  std::string_view ReadItem(int number) { return files_.Reader(number, HERE).ReadItemView(HERE); }
 
   fs::path old_directory_;
   fs::path directory_;
@@ -132,17 +132,17 @@ class TextFilesTest : public testing::Test {
 
 TEST_F(TextFilesTest, ReopeningStartsAgainAtTheFirstByte) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
-  files_.OpenInput(1, "dico.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
   EXPECT_EQ(ReadItem(1), "one");
   EXPECT_EQ(ReadItem(1), "two");
-  files_.CloseFile(1, kHere);
-  files_.OpenInput(1, "dico.txt", kHere);
+  files_.CloseFile(1, HERE);
+  files_.OpenInput(1, "dico.txt", HERE);
   EXPECT_EQ(ReadItem(1), "one");
 }
 
 TEST_F(TextFilesTest, FirstBlockIsFetchedAtOpening) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
-  files_.OpenInput(1, "dico.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
   fs::resize_file("dico.txt", 0);
   EXPECT_EQ(ReadItem(1), "one");
   EXPECT_EQ(ReadItem(1), "two");
@@ -152,28 +152,28 @@ TEST_F(TextFilesTest, ReadsAFileOfManyBlocksToItsEnd) {
   std::string contents;
   for (int i = 0; i < 500; ++i) contents += "  entry" + std::to_string(i) + "\r\n";
   WriteFile("dico.txt", contents);
-  files_.OpenInput(1, "dico.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
   for (int i = 0; i < 500; ++i) ASSERT_EQ(ReadItem(1), "entry" + std::to_string(i));
-  EXPECT_EQ(ErrorOf([&] { ReadItem(1); }), error::kInputPastEnd);
+  EXPECT_EQ(ErrorOf([&] { ReadItem(1); }), error::INPUT_PAST_END);
 }
 
 TEST_F(TextFilesTest, BusyNumberLeavesTheOpenFileAlone) {
   WriteFile("dico.txt", "one\r\ntwo\r\n");
   WriteFile("other.txt", "x\r\n");
-  files_.OpenInput(1, "dico.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
   EXPECT_EQ(ReadItem(1), "one");
-  files_.OpenOutput(2, "result.txt", kHere);
-  files_.WriteText(2, "kept", kHere);
+  files_.OpenOutput(2, "result.txt", HERE);
+  files_.WriteText(2, "kept", HERE);
 
   for (const char* name : {"dico.txt", "other.txt", "result.txt"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, name, kHere); }), error::kFileAlreadyOpen);
-    EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(1, name, kHere); }), error::kFileAlreadyOpen);
-    EXPECT_EQ(ErrorOf([&] { files_.OpenInput(2, name, kHere); }), error::kFileAlreadyOpen);
-    EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, name, kHere); }), error::kFileAlreadyOpen);
+    EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, name, HERE); }), error::FILE_ALREADY_OPEN);
+    EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(1, name, HERE); }), error::FILE_ALREADY_OPEN);
+    EXPECT_EQ(ErrorOf([&] { files_.OpenInput(2, name, HERE); }), error::FILE_ALREADY_OPEN);
+    EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, name, HERE); }), error::FILE_ALREADY_OPEN);
   }
   EXPECT_EQ(ReadItem(1), "two");
-  files_.WriteText(2, "!", kHere);
+  files_.WriteText(2, "!", HERE);
   EXPECT_EQ(ReadFile("result.txt"), "kept!");  // not emptied by the refused open
   EXPECT_EQ(ReadFile("dico.txt"), "one\r\ntwo\r\n");
 }
@@ -197,35 +197,35 @@ TEST_P(OpenErrorTest, RaisesTheNumberAndLeavesTheNumberFree) {
   const OpenErrorCase& c = GetParam();
   EXPECT_EQ(ErrorOf([&] {
               if (c.input) {
-                files_.OpenInput(1, c.name, kHere);
+                files_.OpenInput(1, c.name, HERE);
               } else {
-                files_.OpenOutput(1, c.name, kHere);
+                files_.OpenOutput(1, c.name, HERE);
               }
             }),
             c.expected);
-  files_.OpenInput(1, "afile", kHere);  // nothing stayed open under the number
+  files_.OpenInput(1, "afile", HERE);  // nothing stayed open under the number
   EXPECT_EQ(ReadItem(1), "x");
 }
 
-const OpenErrorCase kOpenErrors[] = {
-    {"missing.txt", true, error::kFileNotFound},
-    {"nodir/x.txt", true, error::kPathNotFound},
-    {"nodir/x.txt", false, error::kPathNotFound},
-    {"adir/nodir/x.txt", false, error::kPathNotFound},
-    {"afile/x.txt", true, error::kPathNotFound},  // a file where a directory should be
-    {"afile/x.txt", false, error::kPathNotFound},
-    {"loop", true, error::kPathNotFound},
-    {"adir", true, error::kAccessDenied},
-    {"ADIR", false, error::kAccessDenied},
-    {"", true, error::kBadFileName},
-    {"", false, error::kBadFileName},
-    {"KYBD:", true, error::kBadFileMode},  // devices are output only
-    {"scrn:x.txt", true, error::kBadFileMode},
-    {"NULL:", true, error::kBadFileMode},
-    {"SCRN:.txt", false, error::kDeviceIo},  // no screen given to the layer
+const OpenErrorCase OPEN_ERRORS[] = {
+    {"missing.txt", true, error::FILE_NOT_FOUND},
+    {"nodir/x.txt", true, error::PATH_NOT_FOUND},
+    {"nodir/x.txt", false, error::PATH_NOT_FOUND},
+    {"adir/nodir/x.txt", false, error::PATH_NOT_FOUND},
+    {"afile/x.txt", true, error::PATH_NOT_FOUND},  // a file where a directory should be
+    {"afile/x.txt", false, error::PATH_NOT_FOUND},
+    {"loop", true, error::PATH_NOT_FOUND},
+    {"adir", true, error::ACCESS_DENIED},
+    {"ADIR", false, error::ACCESS_DENIED},
+    {"", true, error::BAD_FILE_NAME},
+    {"", false, error::BAD_FILE_NAME},
+    {"KYBD:", true, error::BAD_FILE_MODE},  // devices are output only
+    {"scrn:x.txt", true, error::BAD_FILE_MODE},
+    {"NULL:", true, error::BAD_FILE_MODE},
+    {"SCRN:.txt", false, error::DEVICE_IO},  // no screen given to the layer
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, OpenErrorTest, testing::ValuesIn(kOpenErrors),
+INSTANTIATE_TEST_SUITE_P(Names, OpenErrorTest, testing::ValuesIn(OPEN_ERRORS),
                          [](const auto& info) {
                            return CaseName(info.index, info.param.name,
                                            info.param.input ? "input" : "output");
@@ -234,15 +234,15 @@ INSTANTIATE_TEST_SUITE_P(Names, OpenErrorTest, testing::ValuesIn(kOpenErrors),
 TEST_F(TextFilesTest, NameWithNulIsRefused) {
   WriteFile("a", "x\r\n");
   const std::string name("a\0b", 3);  // the host would open "a"
-  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, name, kHere); }), error::kBadFileName);
-  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, name, kHere); }), error::kBadFileName);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, name, HERE); }), error::BAD_FILE_NAME);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, name, HERE); }), error::BAD_FILE_NAME);
   EXPECT_EQ(ReadFile("a"), "x\r\n");
 }
 
 TEST_F(TextFilesTest, OnlyTheFirst255CharactersAreUsed) {
   const std::string used(255, 'n');
-  files_.OpenOutput(2, used + "ignored.txt", kHere);
-  files_.CloseFile(2, kHere);
+  files_.OpenOutput(2, used + "ignored.txt", HERE);
+  files_.CloseFile(2, HERE);
   EXPECT_EQ(Entries("."), std::set<std::string>{used});
 }
 
@@ -253,32 +253,32 @@ TEST_F(TextFilesTest, RefusedAccessIs75) {
   fs::permissions("readonly.txt", fs::perms(0444));
   WriteFile("secret.txt", "x\r\n");
   fs::permissions("secret.txt", fs::perms::none);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", kHere); }, true),
-            error::kAccessDenied);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", kHere); }, true),
-            error::kAccessDenied);
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", HERE); }, true),
+            error::ACCESS_DENIED);
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", HERE); }, true),
+            error::ACCESS_DENIED);
   EXPECT_EQ(ReadFile("readonly.txt"), "x\r\n");
 }
 
 TEST_F(TextFilesTest, ReadOnlyFileSystemIs70) {
   ScopedTmpfs readonly("ro", "size=16k", MS_RDONLY);
   if (!readonly.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, "ro/result.txt", kHere); }), error::kWriteProtected);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, "ro/result.txt", HERE); }), error::WRITE_PROTECTED);
 }
 
 TEST_F(TextFilesTest, WrongModeOrNotOpenIs54) {
   WriteFile("dico.txt", "a\r\n");
-  files_.OpenInput(1, "dico.txt", kHere);
-  files_.OpenOutput(2, "result.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
+  files_.OpenOutput(2, "result.txt", HERE);
   const std::vector<std::function<void()>> refused = {
-      [&] { files_.Reader(2, kHere); },         [&] { files_.Reader(3, kHere); },
-      [&] { files_.WriteText(1, "x", kHere); }, [&] { files_.WriteText(3, "x", kHere); },
-      [&] { files_.WriteText(1, "", kHere); },  [&] { files_.NextZone(1, kHere); },
-      [&] { files_.NextZone(3, kHere); },       [&] { files_.WriteLineEnd(1, kHere); },
-      [&] { files_.WriteLineEnd(3, kHere); },
+      [&] { files_.Reader(2, HERE); },         [&] { files_.Reader(3, HERE); },
+      [&] { files_.WriteText(1, "x", HERE); }, [&] { files_.WriteText(3, "x", HERE); },
+      [&] { files_.WriteText(1, "", HERE); },  [&] { files_.NextZone(1, HERE); },
+      [&] { files_.NextZone(3, HERE); },       [&] { files_.WriteLineEnd(1, HERE); },
+      [&] { files_.WriteLineEnd(3, HERE); },
   };
   for (size_t i = 0; i < refused.size(); ++i) {
-    EXPECT_EQ(ErrorOf(refused[i]), error::kBadFileMode) << "call " << i;
+    EXPECT_EQ(ErrorOf(refused[i]), error::BAD_FILE_MODE) << "call " << i;
   }
   EXPECT_EQ(ReadFile("dico.txt"), "a\r\n");
   EXPECT_EQ(ReadFile("result.txt"), "");
@@ -286,19 +286,19 @@ TEST_F(TextFilesTest, WrongModeOrNotOpenIs54) {
 
 TEST_F(TextFilesTest, OpenForOutputEmptiesTheFile) {
   WriteFile("result.txt", "old contents\r\n");
-  files_.OpenOutput(2, "result.txt", kHere);
+  files_.OpenOutput(2, "result.txt", HERE);
   EXPECT_EQ(fs::file_size("result.txt"), 0u);
-  files_.CloseFile(2, kHere);
+  files_.CloseFile(2, HERE);
   EXPECT_EQ(fs::file_size("result.txt"), 0u);
 }
 
 TEST_F(TextFilesTest, ResultLineOfTheWorkedExample) {
-  files_.OpenOutput(2, "result.txt", kHere);
-  files_.WriteText(2, "don", kHere);
+  files_.OpenOutput(2, "result.txt", HERE);
+  files_.WriteText(2, "don", HERE);
   EXPECT_EQ(ReadFile("result.txt"), "don");  // in the file as soon as the call returns
-  files_.NextZone(2, kHere);
-  files_.WriteText(2, "bon", kHere);
-  files_.WriteLineEnd(2, kHere);
+  files_.NextZone(2, HERE);
+  files_.WriteText(2, "bon", HERE);
+  files_.WriteLineEnd(2, HERE);
   EXPECT_EQ(ReadFile("result.txt"), "don           bon\r\n");
   EXPECT_EQ(fs::file_size("result.txt"), 19u);
 }
@@ -319,26 +319,26 @@ TEST_F(TextFilesTest, NextZoneFillsToTheNextMultipleOf14) {
   };
   for (const ZoneCase& c : cases) {
     SCOPED_TRACE(c.before);
-    files_.OpenOutput(2, "zones.txt", kHere);
-    files_.WriteText(2, "previous line", kHere);
-    files_.WriteLineEnd(2, kHere);
-    files_.WriteText(2, c.before, kHere);
-    files_.NextZone(2, kHere);
-    files_.WriteText(2, "|", kHere);
-    files_.CloseFile(2, kHere);
+    files_.OpenOutput(2, "zones.txt", HERE);
+    files_.WriteText(2, "previous line", HERE);
+    files_.WriteLineEnd(2, HERE);
+    files_.WriteText(2, c.before, HERE);
+    files_.NextZone(2, HERE);
+    files_.WriteText(2, "|", HERE);
+    files_.CloseFile(2, HERE);
     EXPECT_EQ(ReadFile("zones.txt"),
               "previous line\r\n" + c.before + std::string(c.blanks, ' ') + "|");
   }
 }
 
 TEST_F(TextFilesTest, ZonesInARowAndTheColumnAcrossWrites) {
-  files_.OpenOutput(2, "zones.txt", kHere);
-  files_.NextZone(2, kHere);
-  files_.NextZone(2, kHere);
-  files_.WriteText(2, "ab", kHere);
-  files_.WriteText(2, "cd", kHere);
-  files_.NextZone(2, kHere);
-  files_.WriteText(2, "|", kHere);
+  files_.OpenOutput(2, "zones.txt", HERE);
+  files_.NextZone(2, HERE);
+  files_.NextZone(2, HERE);
+  files_.WriteText(2, "ab", HERE);
+  files_.WriteText(2, "cd", HERE);
+  files_.NextZone(2, HERE);
+  files_.WriteText(2, "|", HERE);
   EXPECT_EQ(ReadFile("zones.txt"), std::string(28, ' ') + "abcd" + std::string(10, ' ') + "|");
 }
 
@@ -355,11 +355,11 @@ class LetterCaseTest : public TextFilesTest, public testing::WithParamInterface<
 TEST_P(LetterCaseTest, OpensTheStoredFile) {
   fs::create_directory("sub");
   for (const std::string& name : GetParam().stored) WriteFile(name, name + "\r\n");
-  files_.OpenInput(1, GetParam().typed, kHere);
+  files_.OpenInput(1, GetParam().typed, HERE);
   EXPECT_EQ(ReadItem(1), GetParam().opened);
 }
 
-const CaseLookup kLookups[] = {
+const CaseLookup LOOKUPS[] = {
     {{"DICO.TXT"}, "dico.txt", "DICO.TXT"},
     {{"dico.txt"}, "DICO.TXT", "dico.txt"},
     {{"Dico.Txt"}, "dICO.tXT", "Dico.Txt"},
@@ -370,7 +370,7 @@ const CaseLookup kLookups[] = {
     {{"\xE9T\xC9.txt"}, "\xE9t\xC9.TXT", "\xE9T\xC9.txt"},           // only a to z change case
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, LetterCaseTest, testing::ValuesIn(kLookups),
+INSTANTIATE_TEST_SUITE_P(Names, LetterCaseTest, testing::ValuesIn(LOOKUPS),
                          [](const auto& info) { return CaseName(info.index, info.param.typed); });
 
 TEST_F(TextFilesTest, LetterCaseLookupLimits) {
@@ -378,17 +378,17 @@ TEST_F(TextFilesTest, LetterCaseLookupLimits) {
   WriteFile("Sub/dico.txt", "x\r\n");
   WriteFile("\xE9t\xE9.txt", "x\r\n");
   // Directories are taken as they stand, and letters beyond a to z keep their case.
-  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, "sub/dico.txt", kHere); }), error::kPathNotFound);
-  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, "\xC9T\xC9.TXT", kHere); }), error::kFileNotFound);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, "sub/dico.txt", HERE); }), error::PATH_NOT_FOUND);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenInput(1, "\xC9T\xC9.TXT", HERE); }), error::FILE_NOT_FOUND);
 }
 
 TEST_F(TextFilesTest, OutputReusesAnyCaseOrCreatesTheTypedName) {
   WriteFile("RESULT.TXT", "old\r\n");
-  files_.OpenOutput(2, "result.txt", kHere);
-  files_.WriteText(2, "new", kHere);
-  files_.CloseFile(2, kHere);
-  files_.OpenOutput(3, "Mots.txt", kHere);
-  files_.CloseFile(3, kHere);
+  files_.OpenOutput(2, "result.txt", HERE);
+  files_.WriteText(2, "new", HERE);
+  files_.CloseFile(2, HERE);
+  files_.OpenOutput(3, "Mots.txt", HERE);
+  files_.CloseFile(3, HERE);
   EXPECT_EQ(Entries("."), (std::set<std::string>{"RESULT.TXT", "Mots.txt"}));
   EXPECT_EQ(ReadFile("RESULT.TXT"), "new");
 
@@ -398,21 +398,21 @@ TEST_F(TextFilesTest, OutputReusesAnyCaseOrCreatesTheTypedName) {
 }
 
 TEST_F(TextFilesTest, KeyboardRefusesEveryWrite) {
-  files_.OpenOutput(2, "KYBD:.txt", kHere);
-  EXPECT_EQ(ErrorOf([&] { files_.WriteText(2, "don", kHere); }), error::kBadFileMode);
-  EXPECT_EQ(ErrorOf([&] { files_.NextZone(2, kHere); }), error::kBadFileMode);
-  EXPECT_EQ(ErrorOf([&] { files_.WriteLineEnd(2, kHere); }), error::kBadFileMode);
-  files_.CloseFile(2, kHere);
+  files_.OpenOutput(2, "KYBD:.txt", HERE);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteText(2, "don", HERE); }), error::BAD_FILE_MODE);
+  EXPECT_EQ(ErrorOf([&] { files_.NextZone(2, HERE); }), error::BAD_FILE_MODE);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteLineEnd(2, HERE); }), error::BAD_FILE_MODE);
+  files_.CloseFile(2, HERE);
   EXPECT_TRUE(Entries(".").empty());
 }
 
 TEST_F(TextFilesTest, NullDeviceDiscardsEverything) {
   for (const char* name : {"NULL:.txt", "null:", "Null:anything"}) {
-    files_.OpenOutput(2, name, kHere);
-    files_.WriteText(2, "don", kHere);
-    files_.NextZone(2, kHere);
-    files_.WriteLineEnd(2, kHere);
-    files_.CloseFile(2, kHere);
+    files_.OpenOutput(2, name, HERE);
+    files_.WriteText(2, "don", HERE);
+    files_.NextZone(2, HERE);
+    files_.WriteLineEnd(2, HERE);
+    files_.CloseFile(2, HERE);
   }
   EXPECT_TRUE(Entries(".").empty());
 }
@@ -420,12 +420,12 @@ TEST_F(TextFilesTest, NullDeviceDiscardsEverything) {
 TEST_F(TextFilesTest, ScreenDeviceShowsTheLines) {
   Screen screen;
   TextFiles files(&screen);
-  files.OpenOutput(2, "scrn:.txt", kHere);
+  files.OpenOutput(2, "scrn:.txt", HERE);
   for (const std::string& word : {std::string("don"), std::string(15, 'w')}) {
-    files.WriteText(2, word, kHere);
-    files.NextZone(2, kHere);  // the column does not advance on a device: always 14
-    files.WriteText(2, "bon", kHere);
-    files.WriteLineEnd(2, kHere);
+    files.WriteText(2, word, HERE);
+    files.NextZone(2, HERE);  // the column does not advance on a device: always 14
+    files.WriteText(2, "bon", HERE);
+    files.WriteLineEnd(2, HERE);
   }
   auto row = [](const std::string& text) { return text + std::string(80 - text.size(), ' '); };
   EXPECT_EQ(screen.grid().RowText(1), row("don" + std::string(14, ' ') + "bon"));
@@ -449,12 +449,12 @@ class DeviceTest : public TextFilesTest {
 TEST_F(DeviceTest, PrinterGetsTheLinesWithCrLf) {
   WriteFile("lp1", "");
   TextFiles files = FilesWith([](DevicePaths&) {});
-  files.OpenOutput(2, "lpt2:.txt", kHere);
-  files.WriteText(2, std::string(15, 'w'), kHere);
-  files.NextZone(2, kHere);
-  files.WriteText(2, "bon", kHere);
-  files.WriteLineEnd(2, kHere);
-  files.CloseFile(2, kHere);
+  files.OpenOutput(2, "lpt2:.txt", HERE);
+  files.WriteText(2, std::string(15, 'w'), HERE);
+  files.NextZone(2, HERE);
+  files.WriteText(2, "bon", HERE);
+  files.WriteLineEnd(2, HERE);
+  files.CloseFile(2, HERE);
   EXPECT_EQ(ReadFile("lp1"), std::string(15, 'w') + std::string(14, ' ') + "bon\r\n");
 }
 
@@ -463,36 +463,36 @@ TEST_F(DeviceTest, PrinterFaults) {
     paths.printers[1] = "/dev/full";  // writes fail as the driver fails them out of paper
     paths.printer_timeout_ms = 50;
   });
-  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "LPT1:.txt", kHere); }), error::kDeviceIo);
-  files.OpenOutput(2, "LPT2:.txt", kHere);
-  EXPECT_EQ(ErrorOf([&] { files.WriteText(2, "don", kHere); }), error::kOutOfPaper);
-  files.CloseFile(2, kHere);
+  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "LPT1:.txt", HERE); }), error::DEVICE_IO);
+  files.OpenOutput(2, "LPT2:.txt", HERE);
+  EXPECT_EQ(ErrorOf([&] { files.WriteText(2, "don", HERE); }), error::OUT_OF_PAPER);
+  files.CloseFile(2, HERE);
 
   // A printer that takes nothing more: a pipe that nobody reads, filled up.
   ASSERT_EQ(mkfifo((directory_ / "lp2").c_str(), 0600), 0);
   const int reader = open((directory_ / "lp2").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);
-  files.OpenOutput(2, "LPT3:", kHere);
+  files.OpenOutput(2, "LPT3:", HERE);
   const std::string page(1 << 20, 'p');
-  EXPECT_EQ(ErrorOf([&] { files.WriteText(2, page, kHere); }), error::kDeviceTimeout);
-  files.CloseFile(2, kHere);
+  EXPECT_EQ(ErrorOf([&] { files.WriteText(2, page, HERE); }), error::DEVICE_TIMEOUT);
+  files.CloseFile(2, HERE);
   close(reader);
 }
 
 TEST_F(DeviceTest, SerialPortsAreRefused) {
   WriteFile("ttyS1", "");
   TextFiles files = FilesWith([](DevicePaths&) {});
-  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "COM1:.txt", kHere); }), error::kDeviceUnavailable);
-  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "com2:9600,n,8,1.txt", kHere); }),
-            error::kBadFileName);
-  files.OpenOutput(2, "result.txt", kHere);  // nothing stayed open under the number
+  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "COM1:.txt", HERE); }), error::DEVICE_UNAVAILABLE);
+  EXPECT_EQ(ErrorOf([&] { files.OpenOutput(2, "com2:9600,n,8,1.txt", HERE); }),
+            error::BAD_FILE_NAME);
+  files.OpenOutput(2, "result.txt", HERE);  // nothing stayed open under the number
 }
 
 TEST_F(TextFilesTest, FullDeviceIs61) {
-  files_.OpenOutput(2, "/dev/full", kHere);
-  EXPECT_EQ(ErrorOf([&] { files_.WriteText(2, "don", kHere); }), error::kDiskFull);
-  EXPECT_EQ(ErrorOf([&] { files_.NextZone(2, kHere); }), error::kDiskFull);
-  EXPECT_EQ(ErrorOf([&] { files_.WriteLineEnd(2, kHere); }), error::kDiskFull);
+  files_.OpenOutput(2, "/dev/full", HERE);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteText(2, "don", HERE); }), error::DISK_FULL);
+  EXPECT_EQ(ErrorOf([&] { files_.NextZone(2, HERE); }), error::DISK_FULL);
+  EXPECT_EQ(ErrorOf([&] { files_.WriteLineEnd(2, HERE); }), error::DISK_FULL);
 }
 
 TEST_F(TextFilesTest, ShortWriteIs61AndKeepsWhatWasAccepted) {
@@ -502,13 +502,13 @@ TEST_F(TextFilesTest, ShortWriteIs61AndKeepsWhatWasAccepted) {
     const rlimit limit{40, 40};
     setrlimit(RLIMIT_FSIZE, &limit);
     TextFiles files(nullptr);
-    files.OpenOutput(2, "result.txt", kHere);
+    files.OpenOutput(2, "result.txt", HERE);
     for (int line = 0; line < 10; ++line) {
-      files.WriteText(2, "abcdefghij", kHere);
-      files.WriteLineEnd(2, kHere);
+      files.WriteText(2, "abcdefghij", HERE);
+      files.WriteLineEnd(2, HERE);
     }
   });
-  EXPECT_EQ(number, error::kDiskFull);
+  EXPECT_EQ(number, error::DISK_FULL);
   const std::string line = "abcdefghij\r\n";
   EXPECT_EQ(ReadFile("result.txt"), line + line + line + "abcd");
 }
@@ -516,22 +516,22 @@ TEST_F(TextFilesTest, ShortWriteIs61AndKeepsWhatWasAccepted) {
 TEST_F(TextFilesTest, FullDiskKeepsTheLinesWrittenBefore) {
   ScopedTmpfs small("small", "size=8k");
   if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  files_.OpenOutput(2, "small/result.txt", kHere);
+  files_.OpenOutput(2, "small/result.txt", HERE);
   const std::string word(50, 'w');
   std::string expected;
   int number = 0;
   for (int line = 0; line < 1000 && number == 0; ++line) {
     number = ErrorOf([&] {
-      files_.WriteText(2, word, kHere);
+      files_.WriteText(2, word, HERE);
       expected += word;
-      files_.NextZone(2, kHere);
+      files_.NextZone(2, HERE);
       expected += std::string(6, ' ');
-      files_.WriteLineEnd(2, kHere);
+      files_.WriteLineEnd(2, HERE);
       expected += "\r\n";
     });
   }
-  EXPECT_EQ(number, error::kDiskFull);
-  files_.CloseFile(2, kHere);
+  EXPECT_EQ(number, error::DISK_FULL);
+  files_.CloseFile(2, HERE);
   const std::string kept = ReadFile("small/result.txt");
   EXPECT_GE(kept.size(), expected.size());  // every completed write, and part of the last
   EXPECT_EQ(kept.substr(0, expected.size()), expected);
@@ -560,7 +560,7 @@ TEST_P(NamesSameFileTest, ComparesTheFilesTheNamesOpen) {
   EXPECT_EQ(NamesSameFile(GetParam().other, GetParam().name), GetParam().same);
 }
 
-const SameFileCase kSameFiles[] = {
+const SameFileCase SAME_FILES[] = {
     {"dico.txt", "dico.txt", true},
     {"dico.txt", "DICO.TXT", true},
     {"dico.txt", "Link.txt", true},
@@ -574,7 +574,7 @@ const SameFileCase kSameFiles[] = {
     {"", "", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, NamesSameFileTest, testing::ValuesIn(kSameFiles),
+INSTANTIATE_TEST_SUITE_P(Names, NamesSameFileTest, testing::ValuesIn(SAME_FILES),
                          [](const auto& info) {
                            return CaseName(info.index, info.param.name, info.param.other);
                          });
@@ -605,35 +605,35 @@ int HandleOn(const fs::path& path) {
 }
 
 TEST_F(TextFilesTest, ClosingNothingDoesNothing) {
-  files_.CloseFile(7, kHere);
+  files_.CloseFile(7, HERE);
   files_.CloseAll();
-  files_.OpenOutput(7, "a.txt", kHere);
-  files_.CloseFile(7, kHere);
-  files_.CloseFile(7, kHere);
+  files_.OpenOutput(7, "a.txt", HERE);
+  files_.CloseFile(7, HERE);
+  files_.CloseFile(7, HERE);
   EXPECT_EQ(HandlesOn("a.txt"), 0);
 }
 
 TEST_F(TextFilesTest, FailedCloseIsReportedAfterTheNumberIsFreed) {
-  files_.OpenOutput(2, "a.txt", kHere);
+  files_.OpenOutput(2, "a.txt", HERE);
   // Closing the handle behind the layer's back makes its own close fail.
   ASSERT_EQ(close(HandleOn("a.txt")), 0);
-  EXPECT_EQ(ErrorOf([&] { files_.CloseFile(2, kHere); }), error::kInternal);
-  files_.OpenOutput(2, "b.txt", kHere);
+  EXPECT_EQ(ErrorOf([&] { files_.CloseFile(2, HERE); }), error::INTERNAL);
+  files_.OpenOutput(2, "b.txt", HERE);
   EXPECT_EQ(HandlesOn("b.txt"), 1);
 }
 
 TEST_F(TextFilesTest, CloseAllClosesEveryFileDespiteAFailure) {
   WriteFile("dico.txt", "a\r\n");
-  files_.OpenInput(1, "dico.txt", kHere);
-  files_.OpenOutput(2, "b.txt", kHere);
-  files_.OpenOutput(3, "c.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);
+  files_.OpenOutput(2, "b.txt", HERE);
+  files_.OpenOutput(3, "c.txt", HERE);
   ASSERT_EQ(close(HandleOn("b.txt")), 0);
   files_.CloseAll();
   EXPECT_EQ(HandlesOn("dico.txt"), 0);
   EXPECT_EQ(HandlesOn("c.txt"), 0);
-  files_.OpenInput(1, "dico.txt", kHere);  // every number is free again
-  files_.OpenOutput(2, "b.txt", kHere);
-  files_.OpenOutput(3, "c.txt", kHere);
+  files_.OpenInput(1, "dico.txt", HERE);  // every number is free again
+  files_.OpenOutput(2, "b.txt", HERE);
+  files_.OpenOutput(3, "c.txt", HERE);
 }
 
 }  // namespace

@@ -38,49 +38,48 @@ TEST_P(KeyDecoderTable, DecodesBytes) {
   long long now = 0;
   for (const std::string& chunk : c.chunks) decoder.Feed(chunk, now++, out);
   if (c.expire) {
-    decoder.Expire(now + KeyDecoder::kEscapeTimeoutMs, out);
+    decoder.Expire(now + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
     EXPECT_FALSE(decoder.pending());
   }
   EXPECT_EQ(Drain(out), c.expected);
 }
 
 // Scan codes by name for readability of the table.
-constexpr std::uint8_t kF1 = key::kF1, kF2 = kF1 + 1, kF3 = kF1 + 2, kF4 = kF1 + 3, kF5 = kF1 + 4,
-                       kF6 = kF1 + 5, kF7 = kF1 + 6, kF8 = kF1 + 7, kF9 = kF1 + 8, kF10 = kF1 + 9;
+constexpr std::uint8_t F1 = key::F1, F2 = F1 + 1, F3 = F1 + 2, F4 = F1 + 3, F5 = F1 + 4,
+                       F6 = F1 + 5, F7 = F1 + 6, F8 = F1 + 7, F9 = F1 + 8, F10 = F1 + 9;
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoderTable,
     testing::Values(
         Case{"ArrowsCsi",
              {"\x1b[A\x1b[B\x1b[C\x1b[D"},
-             {Ext(key::kUp), Ext(key::kDown), Ext(key::kRight), Ext(key::kLeft)}},
+             {Ext(key::UP), Ext(key::DOWN), Ext(key::RIGHT), Ext(key::LEFT)}},
         Case{"ArrowsSs3",
              {"\x1bOA\x1bOB\x1bOC\x1bOD"},
-             {Ext(key::kUp), Ext(key::kDown), Ext(key::kRight), Ext(key::kLeft)}},
+             {Ext(key::UP), Ext(key::DOWN), Ext(key::RIGHT), Ext(key::LEFT)}},
         Case{"HomeVariants",
              {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
-             {Ext(key::kHome), Ext(key::kHome), Ext(key::kHome), Ext(key::kHome)}},
+             {Ext(key::HOME), Ext(key::HOME), Ext(key::HOME), Ext(key::HOME)}},
         Case{"EndVariants",
              {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
-             {Ext(key::kEnd), Ext(key::kEnd), Ext(key::kEnd), Ext(key::kEnd)}},
+             {Ext(key::END), Ext(key::END), Ext(key::END), Ext(key::END)}},
         Case{"EditingKeys",
              {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
-             {Ext(key::kInsert), Ext(key::kDelete), Ext(key::kPageUp), Ext(key::kPageDown)}},
-        Case{"F1ToF4Ss3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {Ext(kF1), Ext(kF2), Ext(kF3), Ext(kF4)}},
+             {Ext(key::INSERT), Ext(key::DELETE), Ext(key::PAGE_UP), Ext(key::PAGE_DOWN)}},
+        Case{"F1ToF4Ss3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {Ext(F1), Ext(F2), Ext(F3), Ext(F4)}},
         Case{"F1ToF4Csi",
              {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"},
-             {Ext(kF1), Ext(kF2), Ext(kF3), Ext(kF4)}},
+             {Ext(F1), Ext(F2), Ext(F3), Ext(F4)}},
         Case{"F1ToF5LinuxConsole",
              {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
-             {Ext(kF1), Ext(kF2), Ext(kF3), Ext(kF4), Ext(kF5)}},
+             {Ext(F1), Ext(F2), Ext(F3), Ext(F4), Ext(F5)}},
         Case{"F5ToF12",
              {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
-             {Ext(kF5), Ext(kF6), Ext(kF7), Ext(kF8), Ext(kF9), Ext(kF10), Ext(key::kF11),
-              Ext(key::kF12)}},
+             {Ext(F5), Ext(F6), Ext(F7), Ext(F8), Ext(F9), Ext(F10), Ext(key::F11), Ext(key::F12)}},
         Case{"CtrlArrowsAndEditing",
              {"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[3;5~\x1b[6;5~"},
              {Ext(115), Ext(116), Ext(119), Ext(147), Ext(118)}},
-        Case{"ShiftArrowIsThePlainKey", {"\x1b[1;2A\x1b[1;2D"}, {Ext(key::kUp), Ext(key::kLeft)}},
+        Case{"ShiftArrowIsThePlainKey", {"\x1b[1;2A\x1b[1;2D"}, {Ext(key::UP), Ext(key::LEFT)}},
         Case{"AltArrow", {"\x1b[1;3A"}, {Ext(152)}},
         Case{"ModifiedFunctionKeys",
              {"\x1b[1;5P\x1b[15;2~\x1b[24;5~\x1bO2P\x1b[1;3S"},
@@ -117,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
              {Ch('x'), Ch('y')}},
         Case{"SplitAcrossFeeds",
              {"\x1b", "[", "A", "\x1b[1", ";5", "D", "\xc3", "\xa9"},
-             {Ext(key::kUp), Ext(115), Ch(130)}},
-        Case{"SplitSs3AndLinuxConsole", {"\x1bO", "P", "\x1b[", "[", "E"}, {Ext(kF1), Ext(kF5)}},
+             {Ext(key::UP), Ext(115), Ch(130)}},
+        Case{"SplitSs3AndLinuxConsole", {"\x1bO", "P", "\x1b[", "[", "E"}, {Ext(F1), Ext(F5)}},
         Case{"EscEscIsTwoEscs", {"\x1b\x1b"}, {Ch(27), Ch(27)}, true},
-        Case{"EscBeforeSequence", {"\x1b\x1b[A"}, {Ch(27), Ext(key::kUp)}},
+        Case{"EscBeforeSequence", {"\x1b\x1b[A"}, {Ch(27), Ext(key::UP)}},
         Case{"EscBeforeNonLetter",
              {"\x1b"
               "1\x1b\r"},
@@ -144,11 +143,11 @@ TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   std::deque<Keystroke> out;
   decoder.Feed("\x1b", 1000, out);
   ASSERT_TRUE(decoder.pending());
-  EXPECT_EQ(decoder.deadline(), 1000 + KeyDecoder::kEscapeTimeoutMs);
-  decoder.Expire(1000 + KeyDecoder::kEscapeTimeoutMs - 1, out);
+  EXPECT_EQ(decoder.deadline(), 1000 + KeyDecoder::ESCAPE_TIMEOUT_MS);
+  decoder.Expire(1000 + KeyDecoder::ESCAPE_TIMEOUT_MS - 1, out);
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(decoder.pending());
-  decoder.Expire(1000 + KeyDecoder::kEscapeTimeoutMs, out);
+  decoder.Expire(1000 + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   EXPECT_EQ(Drain(out), std::vector{Ch(27)});
   EXPECT_FALSE(decoder.pending());
 }
@@ -157,7 +156,7 @@ TEST(KeyDecoder, LetterJustBeforeTheTimeoutMakesAlt) {
   KeyDecoder decoder;
   std::deque<Keystroke> out;
   decoder.Feed("\x1b", 1000, out);
-  decoder.Feed("a", 1000 + KeyDecoder::kEscapeTimeoutMs - 1, out);
+  decoder.Feed("a", 1000 + KeyDecoder::ESCAPE_TIMEOUT_MS - 1, out);
   EXPECT_EQ(Drain(out), std::vector{Ext(30)});
 }
 
@@ -165,7 +164,7 @@ TEST(KeyDecoder, LetterAtTheTimeoutFollowsALoneEsc) {
   KeyDecoder decoder;
   std::deque<Keystroke> out;
   decoder.Feed("\x1b", 1000, out);
-  decoder.Feed("a", 1000 + KeyDecoder::kEscapeTimeoutMs, out);
+  decoder.Feed("a", 1000 + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   EXPECT_EQ(Drain(out), (std::vector{Ch(27), Ch('a')}));
 }
 
@@ -174,8 +173,8 @@ TEST(KeyDecoder, TimeoutCountsFromTheFirstHeldByte) {
   std::deque<Keystroke> out;
   decoder.Feed("\x1b", 0, out);
   decoder.Feed("[", 20, out);
-  EXPECT_EQ(decoder.deadline(), KeyDecoder::kEscapeTimeoutMs);
-  decoder.Expire(KeyDecoder::kEscapeTimeoutMs, out);
+  EXPECT_EQ(decoder.deadline(), KeyDecoder::ESCAPE_TIMEOUT_MS);
+  decoder.Expire(KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   EXPECT_EQ(Drain(out), (std::vector{Ch(27), Ch('[')}));
 }
 
@@ -185,14 +184,14 @@ TEST(KeyDecoder, BytesLeftAfterADeliveredKeyWaitAFreshTimeout) {
   decoder.Feed("\x1b", 0, out);
   decoder.Feed("\x1b", 20, out);  // the first Esc is delivered, the second waits from 20
   EXPECT_EQ(Drain(out), std::vector{Ch(27)});
-  decoder.Expire(20 + KeyDecoder::kEscapeTimeoutMs - 1, out);
+  decoder.Expire(20 + KeyDecoder::ESCAPE_TIMEOUT_MS - 1, out);
   EXPECT_TRUE(out.empty());
-  decoder.Expire(20 + KeyDecoder::kEscapeTimeoutMs, out);
+  decoder.Expire(20 + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   EXPECT_EQ(Drain(out), std::vector{Ch(27)});
 }
 
 TEST(KeyDecoder, TerminalSequencesTakePart) {
-  KeyDecoder decoder(true, {{"\x1b[Z", 15}, {"\x1b[[[Q", 200}, {"\x7f", key::kDelete}});
+  KeyDecoder decoder(true, {{"\x1b[Z", 15}, {"\x1b[[[Q", 200}, {"\x7f", key::DELETE}});
   std::deque<Keystroke> out;
   decoder.Feed("\x1b[Z", 0, out);
   decoder.Feed("\x1b[[[", 1, out);  // a prefix of the terminal's own sequence is held
@@ -202,10 +201,10 @@ TEST(KeyDecoder, TerminalSequencesTakePart) {
 }
 
 TEST(KeyDecoder, TerminalSequenceWinsOverBuiltIn) {
-  KeyDecoder decoder(true, {{"\x1b[1~", key::kInsert}});
+  KeyDecoder decoder(true, {{"\x1b[1~", key::INSERT}});
   std::deque<Keystroke> out;
   decoder.Feed("\x1b[1~", 0, out);
-  EXPECT_EQ(Drain(out), std::vector{Ext(key::kInsert)});
+  EXPECT_EQ(Drain(out), std::vector{Ext(key::INSERT)});
 }
 
 }  // namespace

@@ -28,9 +28,9 @@ TEST_F(KeyboardTest, TypeAheadIsTakenInArrivalOrderByEitherRead) {
   input_.Arrive(5, "c\x1bOP");
   EXPECT_EQ(keyboard_.ReadOneKey(), "a");
   EXPECT_EQ(keyboard_.Next(), Keystroke{'b'});
-  EXPECT_EQ(keyboard_.Next(), Extended(key::kLeft));
+  EXPECT_EQ(keyboard_.Next(), Extended(key::LEFT));
   EXPECT_EQ(keyboard_.ReadOneKey(), "c");
-  EXPECT_EQ(keyboard_.Next(), Extended(key::kF1));
+  EXPECT_EQ(keyboard_.Next(), Extended(key::F1));
   EXPECT_TRUE(input_.exhausted());
 }
 
@@ -72,7 +72,7 @@ TEST_F(KeyboardTest, ASequenceSplitAcrossReadsIsOneKey) {
   input_.Arrive(0, "\x1b[");  // the start of a sequence, held back
   input_.Arrive(1, "D");
   input_.Arrive(1000, "q");
-  EXPECT_EQ(keyboard_.Next(), Extended(key::kLeft));
+  EXPECT_EQ(keyboard_.Next(), Extended(key::LEFT));
   EXPECT_EQ(keyboard_.ReadOneKey(), "q");
 }
 
@@ -80,13 +80,13 @@ TEST_F(KeyboardTest, LoneEscIsDeliveredAfterTheTimeoutWithoutAnotherKey) {
   input_.Arrive(0, "\x1b");
   input_.Arrive(10'000, "a");
   EXPECT_EQ(keyboard_.ReadOneKey(), "\x1b");
-  EXPECT_EQ(input_.NowMs(), KeyDecoder::kEscapeTimeoutMs);
+  EXPECT_EQ(input_.NowMs(), KeyDecoder::ESCAPE_TIMEOUT_MS);
   EXPECT_EQ(keyboard_.ReadOneKey(), "a");
 }
 
 TEST_F(KeyboardTest, EscAndLetterWithinTheTimeoutAreAlt) {
   input_.Arrive(0, "\x1b");
-  input_.Arrive(KeyDecoder::kEscapeTimeoutMs - 1, "a");
+  input_.Arrive(KeyDecoder::ESCAPE_TIMEOUT_MS - 1, "a");
   EXPECT_EQ(keyboard_.Next(), Extended(0x1e));
   EXPECT_TRUE(input_.exhausted());
 }

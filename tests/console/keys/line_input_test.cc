@@ -70,7 +70,7 @@ class ReadLineTest : public testing::Test {
     EXPECT_EQ(grid().row, row);
     EXPECT_EQ(grid().column, column);
   }
-  std::string Row(int r, int length = kScreenColumns) const {
+  std::string Row(int r, int length = SCREEN_COLUMNS) const {
     return grid().RowText(r).substr(0, length);
   }
 
@@ -103,7 +103,7 @@ TEST_F(ReadLineTest, PromptIsPlacedWhereTheCursorStands) {
 }
 
 TEST_F(ReadLineTest, TheKeyAfterAFullLineIsIgnored) {
-  const std::string full(kLineLimit, 'a');
+  const std::string full(LINE_LIMIT, 'a');
   EXPECT_EQ(Read(full + "b\r"), full);
   // "? " and 255 characters take 257 cells: three full rows and 17 cells of the fourth.
   EXPECT_EQ(Row(1, 2), "? ");
@@ -154,7 +154,7 @@ TEST_P(ReadLineAtEdge, ErasingGoesBackAcrossTheRightEdge) {
   const int start = GetParam().start_row;
   screen_.PlaceText(std::string(start - 1, '\n'));
   // 78 characters fill the prompt's row; the 79th starts the next row (scrolling on row 24).
-  const int next = std::min(start + 1, kWindowRows);
+  const int next = std::min(start + 1, WINDOW_ROWS);
   const std::string a77(77, 'a');
   Type(a77 + "bc");
   Then([&] {
@@ -179,7 +179,7 @@ TEST_P(ReadLineAtEdge, ErasingGoesBackAcrossTheRightEdge) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReadLineAtEdge,
                          testing::Values(EdgeCase{"TopOfTheWindow", 1},
-                                         EdgeCase{"LastWindowRow", kWindowRows}),
+                                         EdgeCase{"LastWindowRow", WINDOW_ROWS}),
                          [](const testing::TestParamInfo<EdgeCase>& info) {
                            return info.param.name;
                          });

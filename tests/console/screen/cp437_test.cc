@@ -41,8 +41,8 @@ long DecodeOne(std::string_view s) {
     if ((next & 0xC0) != 0x80) return -1;
     cp = (cp << 6) | (next & 0x3F);
   }
-  constexpr long kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kShortest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+  constexpr long SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < SHORTEST[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   return cp;
 }
 

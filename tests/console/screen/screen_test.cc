@@ -41,16 +41,16 @@ std::string Dots(int n) { return Repeat(n, '.'); }
 Screen At(int row, int column, Display* display = nullptr) {
   Screen screen(display);
   screen.ClearScreen();
-  screen.PlaceText(Dots((row - 1) * kScreenColumns + column - 1));
+  screen.PlaceText(Dots((row - 1) * SCREEN_COLUMNS + column - 1));
   return screen;
 }
 
 // Compares all 25 rows: rows past the listed ones must be blank. Expected rows are written
 // without their trailing blanks.
 void ExpectRows(const Grid& grid, const std::vector<std::string>& rows) {
-  for (int r = 1; r <= kScreenRows; ++r) {
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
     std::string expected = r <= static_cast<int>(rows.size()) ? rows[r - 1] : "";
-    expected.resize(kScreenColumns, ' ');
+    expected.resize(SCREEN_COLUMNS, ' ');
     EXPECT_EQ(grid.RowText(r), expected) << "row " << r;
   }
 }
@@ -61,7 +61,7 @@ void ExpectCursor(const Grid& grid, Pos cursor) {
 }
 
 std::vector<std::string> DottedRows(int full_rows, std::string last = "") {
-  std::vector<std::string> rows(full_rows, Dots(kScreenColumns));
+  std::vector<std::string> rows(full_rows, Dots(SCREEN_COLUMNS));
   rows.push_back(std::move(last));
   return rows;
 }
@@ -229,14 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Screen, WrittenCellsAreLightGreyOnBlack) {
   Screen screen = At(1, 1);
   screen.PlaceText(Bytes(0, 255));
-  for (const Cell& cell : screen.grid().cells) EXPECT_EQ(cell.attribute, kLightGreyOnBlack);
+  for (const Cell& cell : screen.grid().cells) EXPECT_EQ(cell.attribute, LIGHT_GREY_ON_BLACK);
 }
 
 // Rows labelled "row 01" .. "row 24" with the cursor at the end of row 24.
 Screen LabelledWindow(Display* display = nullptr) {
   Screen screen(display);
   screen.ClearScreen();
-  for (int r = 1; r <= kWindowRows; ++r) {
+  for (int r = 1; r <= WINDOW_ROWS; ++r) {
     if (r > 1) screen.EndLine();
     screen.ShowText((r < 10 ? "row 0" : "row ") + std::to_string(r));
   }
@@ -315,7 +315,7 @@ TEST(ScreenWrap, LongTextWrapsAndScrollsManyTimes) {
   // The text started on row 2 (fit rule), so its last row (30) is on row 24 and row r shows
   // text row r + 6.
   std::vector<std::string> rows;
-  for (int r = 1; r <= kWindowRows; ++r) {
+  for (int r = 1; r <= WINDOW_ROWS; ++r) {
     const int k = r + 6;
     rows.push_back(Repeat(k < 30 ? 80 : 5, static_cast<char>('a' + k % 26)));
   }
@@ -340,10 +340,10 @@ TEST(ScreenWrap, CursorNeverLeavesTheWindow) {
     if (i % 7 == 0) screen.EndLine();
     const Grid& grid = screen.grid();
     ASSERT_GE(grid.row, 1);
-    ASSERT_LE(grid.row, kWindowRows);
+    ASSERT_LE(grid.row, WINDOW_ROWS);
     ASSERT_GE(grid.column, 1);
-    ASSERT_LE(grid.column, kScreenColumns);
-    ASSERT_EQ(grid.RowText(kScreenRows), Repeat(kScreenColumns, ' '));
+    ASSERT_LE(grid.column, SCREEN_COLUMNS);
+    ASSERT_EQ(grid.RowText(SCREEN_ROWS), Repeat(SCREEN_COLUMNS, ' '));
   }
 }
 

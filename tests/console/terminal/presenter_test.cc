@@ -27,8 +27,8 @@ TerminalCaps Caps(const std::string& term, bool utf8 = true) {
 
 // Terminals with different margin, erase and colour abilities: xterm (am, xenl, bce,
 // colours), tmux (no bce), ansi (am without xenl), vt100 (no colours, no civis), linux.
-const std::vector<std::string> kTerminals = {"xterm-256color", "tmux-256color", "ansi", "vt100",
-                                             "linux"};
+const std::vector<std::string> TERMINALS = {"xterm-256color", "tmux-256color", "ansi", "vt100",
+                                            "linux"};
 
 char32_t Expected(std::uint8_t b, bool utf8) {
   return utf8 ? e2e::SingleCodePoint(Cp437Glyph(b)) : static_cast<char32_t>(AsciiStandIn(b));
@@ -75,7 +75,7 @@ testing::AssertionResult Shows(const EmulatedScreen& host, const Frame& frame,
 Grid TextGrid(const std::vector<std::string>& rows) {
   Grid g;
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size() && c < kScreenColumns; ++c) {
+    for (std::size_t c = 0; c < rows[r].size() && c < SCREEN_COLUMNS; ++c) {
       g.at(static_cast<int>(r) + 1, static_cast<int>(c) + 1).ch =
           static_cast<std::uint8_t>(rows[r][c]);
     }
@@ -85,7 +85,7 @@ Grid TextGrid(const std::vector<std::string>& rows) {
 
 Grid EveryByte() {
   Grid g;
-  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
     g.cells[i].ch = static_cast<std::uint8_t>((i * 7 + i / 256) % 256);
   }
   g.row = 7;
@@ -97,13 +97,13 @@ Grid EveryByte() {
 // Bytes that would clear, move, recolour, beep or switch screens if they reached the
 // terminal as controls.
 Grid EscapeBytes() {
-  const char kBad[] =
+  const char BAD[] =
       "\x1b[2J\x9b"
       "31m\x07\r\n\b\x1b[?1049h\x0c\x0e\x1b]0;x\x07\x7f\0\x90\x9c\x1b"
       "c\x0b\t";
-  const std::string bad(kBad, sizeof kBad - 1);
+  const std::string bad(BAD, sizeof BAD - 1);
   Grid g;
-  for (int i = 0; i < kScreenRows * kScreenColumns; ++i) {
+  for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
     g.cells[i].ch = static_cast<std::uint8_t>(bad[i % bad.size()]);
   }
   g.row = 25;
@@ -130,7 +130,7 @@ TEST(Presenter, FullRepaintShowsEveryCellAsItsGlyph) {
       {"blank over junk", Grid{}},
       {"text", TextGrid({"Tobrin GALMONTE", "", "purpose", std::string(80, 'x'), "? ab"})},
   };
-  for (const std::string& term : kTerminals) {
+  for (const std::string& term : TERMINALS) {
     for (bool utf8 : {true, false}) {
       TerminalCaps caps = Caps(term, utf8);
       for (const Case& k : cases) {
@@ -199,7 +199,7 @@ void Mutate(Grid& g, std::mt19937& rng) {
 }
 
 TEST(Presenter, UpdatesKeepTheHostEqualToTheGrid) {
-  for (const std::string& term : kTerminals) {
+  for (const std::string& term : TERMINALS) {
     SCOPED_TRACE(term);
     TerminalCaps caps = Caps(term);
     std::mt19937 rng(2006);
@@ -236,10 +236,10 @@ TEST(Presenter, UpdateSendsOnlyWhatChanged) {
 TEST(Presenter, ScrolledWindowIsMovedUpNotRedrawn) {
   auto listing = [](int first) {
     std::vector<std::string> rows;
-    for (int r = first; r < first + kWindowRows; ++r)
+    for (int r = first; r < first + WINDOW_ROWS; ++r)
       rows.push_back("mer / word" + std::to_string(r));
     Grid g = TextGrid(rows);
-    g.row = kWindowRows;
+    g.row = WINDOW_ROWS;
     return g;
   };
   // With and without background erase; a terminal without dl1 draws the rows again.
@@ -335,7 +335,7 @@ TEST(Presenter, SmallAndLargeWindowsShowTheirPartOfTheGrid) {
     // Beyond the grid a larger window is blank.
     for (int r = 1; r <= size.rows; ++r) {
       for (int c = 1; c <= size.columns; ++c) {
-        if (r > kScreenRows || c > kScreenColumns) {
+        if (r > SCREEN_ROWS || c > SCREEN_COLUMNS) {
           ASSERT_EQ(host.CodePoint(r, c), U' ') << r << "," << c;
         }
       }

@@ -36,17 +36,17 @@ TEST(TerminalCaps, DescribesTheCommonTerminals) {
   TerminalCaps xterm = LoadTerminalCaps("xterm-256color", -1);
   EXPECT_TRUE(xterm.auto_wrap && xterm.deferred_wrap && xterm.background_erase);
   EXPECT_EQ(xterm.CursorTo(1, 1), "\x1b[1;1H");
-  EXPECT_EQ(xterm.CursorTo(kScreenRows, kScreenColumns), "\x1b[25;80H");
+  EXPECT_EQ(xterm.CursorTo(SCREEN_ROWS, SCREEN_COLUMNS), "\x1b[25;80H");
   EXPECT_EQ(xterm.grey_on_black, "\x1b[37m\x1b[40m");
   EXPECT_EQ(xterm.bell_sequence, "\a");
   auto has = [&](const std::string& seq, std::uint8_t scan) {
     return std::count(xterm.key_sequences.begin(), xterm.key_sequences.end(),
                       std::pair{seq, scan}) == 1;
   };
-  EXPECT_TRUE(has("\x1bOA", key::kUp));
-  EXPECT_TRUE(has("\x1bOP", key::kF1));
-  EXPECT_TRUE(has("\x1b[24~", key::kF12));
-  EXPECT_TRUE(has("\x1b[3~", key::kDelete));
+  EXPECT_TRUE(has("\x1bOA", key::UP));
+  EXPECT_TRUE(has("\x1bOP", key::F1));
+  EXPECT_TRUE(has("\x1b[24~", key::F12));
+  EXPECT_TRUE(has("\x1b[3~", key::DELETE));
   for (const auto& [seq, scan] : xterm.key_sequences) EXPECT_EQ(seq[0], '\x1b');
 
   TerminalCaps vt100 = LoadTerminalCaps("vt100", -1);
