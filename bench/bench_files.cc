@@ -1,4 +1,5 @@
-// Making and removing the benchmark folder, the stand-in dictionary and the bare reads.
+// Making and removing the benchmark folder, the stand-in dictionary, the bare reads and
+// the listed matches.
 #include "bench/bench_files.h"
 
 #include <fcntl.h>
@@ -11,8 +12,9 @@
 #include <random>
 #include <stdexcept>
 
-#include "console/text_files.h"
+#include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
+#include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"
 
 namespace bench {
@@ -36,23 +38,23 @@ std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/dat
 std::string StandInDictionary() {
   // Phonetic forms of 1 to 14 phonemes (5 to 7 mostly) and written forms a little longer,
   // as in the shipped file: about 20 bytes a line.
-  static constexpr std::string_view kPhonemes = "aeiouyEO2951@3RlmnpbtdkgfvszSZjwHN";
-  static constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
+  static constexpr std::string_view PHONEMES = "aeiouyEO2951@3RlmnpbtdkgfvszSZjwHN";
+  static constexpr std::string_view LETTERS = "abcdefghijklmnopqrstuvwxyz";
   std::mt19937 random(20060501);
   std::binomial_distribution<int> length(12, 0.5);
   std::string text;
   for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
     if (i == dialogue::ENTRY_COUNT / 2) {
       text += "NMmER/";
-      text += kSearchWord;
+      text += SEARCH_WORD;
       text += "\r\n";
       continue;
     }
     const int phonemes = std::max(1, length(random));
     text += "NM";
-    for (int k = 0; k < phonemes; ++k) text += kPhonemes[random() % kPhonemes.size()];
+    for (int k = 0; k < phonemes; ++k) text += PHONEMES[random() % PHONEMES.size()];
     text += '/';
-    for (int k = 0; k < phonemes + 2; ++k) text += kLetters[random() % kLetters.size()];
+    for (int k = 0; k < phonemes + 2; ++k) text += LETTERS[random() % LETTERS.size()];
     text += "\r\n";
   }
   return text;
@@ -71,7 +73,7 @@ BenchFolder::BenchFolder(const std::string& source) {
   }
   bytes_ = static_cast<std::int64_t>(text.size());
   for (char c : text) lines_ += c == '\n';
-  for (int scale : kScales) {
+  for (int scale : SCALES) {
     std::filesystem::create_directory(FolderOf(scale));
     WriteWhole(DictionaryOf(scale), text, scale);
   }
@@ -96,33 +98,33 @@ std::int64_t ReadBare(const std::string& path, int block) {
   return total;
 }
 
-std::vector<std::string> MatchesOf(const std::string& folder, std::string_view word) {
-  console::TextFiles files(nullptr);
-  const std::string dictionary = folder + "/dico.txt";
-  dialogue::Entry current;
-  files.OpenInput(1, dictionary, 0);
-  dialogue::Entry target;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-    if (current.written == word) {
-      target = current;
-      break;
-    }
+std::vector<std::string> ListedMatches(const std::string& folder, std::string_view word) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);  // the passes open "dico.txt" where they stand
+  Dialogue d;
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupPass(d.files, word, current)) {
+    throw std::runtime_error("search word not in the dictionary");
   }
-  files.CloseAll();
-  if (target.written != word) throw std::runtime_error("search word not in the dictionary");
-
+  const dialogue::Entry target = current.ToEntry();
+  const std::string result = dialogue::OpenResultFile(d.files, "listed");
   dialogue::PhoneticComparison comparison;
-  comparison.Reset();
   comparison.PrepareTarget(target.phonetic);
-  current = {};
+  dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written, true};
+  dialogue::SearchPass(d.files, current, comparison, listing);
+  d.files.CloseAll();
+
+  // A result line: the match, blanks up to the next zone, the target, CR LF.
   std::vector<std::string> matches;
-  files.OpenInput(1, dictionary, 0);
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-    if (comparison.CompareEntry(current.phonetic)) matches.push_back(current.written);
+  const std::string lines = ReadWhole(result);
+  for (std::size_t start = 0, end; (end = lines.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
+    std::string line = lines.substr(start, end - start - target.written.size());
+    line.erase(line.find_last_not_of(' ') + 1);
+    matches.push_back(std::move(line));
   }
-  files.CloseAll();
+  std::filesystem::remove(result);
+  std::filesystem::current_path(previous);
   return matches;
 }
 

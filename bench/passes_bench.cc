@@ -9,11 +9,9 @@
 #include <string>
 
 #include "bench/bench_files.h"
-#include "console/item_reader.h"
-#include "console/key_decoder.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "console/text_files.h"
+#include "console/files/item_reader.h"
+#include "console/files/text_files.h"
+#include "console/screen/screen.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/match_listing.h"
@@ -22,22 +20,7 @@
 namespace bench {
 namespace {
 
-constexpr int kLargeBlock = 64 * 1024;
-
-// A key is always waiting, so every pause ends at once.
-class KeyAlwaysWaiting : public console::KeyInput {
- public:
-  void Read(std::string& out, int) override { out += 'x'; }
-  long long NowMs() override { return 0; }
-};
-
-// What one search needs besides the file: the screen model, keys, the file layer.
-struct Dialogue {
-  console::Screen screen;
-  KeyAlwaysWaiting keys;
-  console::Keyboard keyboard{keys, console::KeyDecoder()};
-  console::TextFiles files{&screen};
-};
+constexpr int LARGE_BLOCK = 64 * 1024;
 
 dialogue::Entry FindTarget(std::string_view word) {
   Dialogue d;
@@ -52,10 +35,10 @@ dialogue::Entry FindTarget(std::string_view word) {
 std::string LastWrittenForm(const std::string& dictionary) {
   console::TextFiles files(nullptr);
   files.OpenInput(1, dictionary, 0);
-  dialogue::Entry current;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i)
-    dialogue::ParseItem(files.ReadItem(1, 0), current);
-  return current.written;
+  console::ItemReader& reader = files.Reader(1, 0);
+  dialogue::CurrentEntry current;
+  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) current.Take(reader.ReadItemView(0));
+  return std::string(current.written());
 }
 
 void SetBytes(benchmark::State& state, std::int64_t bytes) {
@@ -65,7 +48,7 @@ void SetBytes(benchmark::State& state, std::int64_t bytes) {
 void RegisterAll(const BenchFolder& folder) {
   const std::int64_t bytes = folder.BytesOf(1);
 
-  for (int scale : BenchFolder::kScales) {
+  for (int scale : BenchFolder::SCALES) {
     const std::string path = folder.DictionaryOf(scale);
     const std::string x = "/x" + std::to_string(scale);
     const std::int64_t size = folder.BytesOf(scale);
@@ -75,7 +58,7 @@ void RegisterAll(const BenchFolder& folder) {
       SetBytes(state, size);
     });
     benchmark::RegisterBenchmark(("read_64k" + x).c_str(), [=](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, kLargeBlock));
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, LARGE_BLOCK));
       SetBytes(state, size);
     });
     // The item reader alone, over every line of the file.
@@ -93,11 +76,10 @@ void RegisterAll(const BenchFolder& folder) {
     });
     // The search pass's per-entry step (read, parse, compare, report) over every line.
     benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
-      const dialogue::Entry target = FindTarget(kSearchWord);
+      const dialogue::Entry target = FindTarget(SEARCH_WORD);
       Dialogue d;
       dialogue::PhoneticComparison comparison;
       for (auto _ : state) {
-        comparison.Reset();
         comparison.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
         dialogue::CurrentEntry current;
@@ -114,11 +96,10 @@ void RegisterAll(const BenchFolder& folder) {
   }
 
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
-    const dialogue::Entry target = FindTarget(kSearchWord);
+    const dialogue::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
     dialogue::PhoneticComparison comparison;
     for (auto _ : state) {
-      comparison.Reset();
       comparison.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
@@ -134,7 +115,7 @@ void RegisterAll(const BenchFolder& folder) {
     Dialogue d;
     for (auto _ : state) {
       dialogue::CurrentEntry current;
-      if (!dialogue::LookupPass(d.files, kSearchWord, current)) state.SkipWithError("not found");
+      if (!dialogue::LookupPass(d.files, SEARCH_WORD, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }
   });
@@ -161,7 +142,7 @@ int main(int argc, char** argv) {
   const bench::BenchFolder folder(bench::ShippedDictionary());
   benchmark::AddCustomContext("dictionary", folder.stand_in() ? "stand-in" : "shipped");
   benchmark::AddCustomContext("dictionary_bytes", std::to_string(folder.BytesOf(1)));
-  benchmark::AddCustomContext("search_word", std::string(bench::kSearchWord));
+  benchmark::AddCustomContext("search_word", std::string(bench::SEARCH_WORD));
   // The passes open "dico.txt" in the current folder.
   if (chdir(folder.FolderOf(1).c_str()) != 0) return 1;
   bench::RegisterAll(folder);

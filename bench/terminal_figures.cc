@@ -22,19 +22,19 @@
 #include "bench/bench_files.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/screen_texts.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/pty_session.h"
 
 namespace bench {
 namespace {
 
-using dialogue::text::kChoice;
-using dialogue::text::kFinished;
-using dialogue::text::kPauseLine;
-using dialogue::text::kSaveQuestion;
-using dialogue::text::kSearchHeading;
-using dialogue::text::kTitle;
+using dialogue::text::CHOICE;
+using dialogue::text::FINISHED;
+using dialogue::text::PAUSE_LINE;
+using dialogue::text::SAVE_QUESTION;
+using dialogue::text::SEARCH_HEADING;
+using dialogue::text::TITLE;
 
-const std::string kEnterNoSave = "\rn";  // Enter at the word prompt, n to the save question
+const std::string ENTER_NO_SAVE = "\rn";  // Enter at the word prompt, n to the save question
 
 double NowMs() {
   using namespace std::chrono;
@@ -64,14 +64,6 @@ testing::AssertionResult ShownAboveCursor(e2e::PtySession& s, std::string_view t
         return column == 1 && row > rows_above && s.Row(row - rows_above) == text;
       },
       std::string(text));
-}
-
-testing::AssertionResult AtWordPrompt(e2e::PtySession& s) {
-  return s.WaitFor(
-      [&] {
-        return s.Cursor() == std::pair{6, 3} && s.CursorVisible() && s.Row(6) == "?";
-      },
-      "the word prompt");
 }
 
 // Types word at the word prompt and waits for its echo.
@@ -133,18 +125,18 @@ class Json {
 
 int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const BenchFolder folder(ShippedDictionary());
-  const std::string word(kSearchWord);
-  const std::vector<std::string> matches = MatchesOf(folder.FolderOf(1), word);
+  const std::string word(SEARCH_WORD);
+  const std::vector<std::string> matches = ListedMatches(folder.FolderOf(1), word);
   const int lines = static_cast<int>(matches.size());
   const int pauses = lines / (dialogue::PAGE_LIMIT + 1);
 
   // What the search shows, character by character: the save question, the heading, each
   // match line, each pause line, the finished message.
-  long long visible = static_cast<long long>(kSaveQuestion.size() + kSearchHeading.size() +
-                                             word.size() + kFinished.size());
+  long long visible = static_cast<long long>(SAVE_QUESTION.size() + SEARCH_HEADING.size() +
+                                             word.size() + FINISHED.size());
   long long line_visible = 0;
   for (const std::string& m : matches) line_visible += word.size() + 3 + m.size();
-  visible += line_visible + pauses * static_cast<long long>(kPauseLine.size());
+  visible += line_visible + pauses * static_cast<long long>(PAUSE_LINE.size());
 
   e2e::SessionOptions options;
   options.cwd = folder.FolderOf(1);
@@ -159,13 +151,13 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     const double cpu_before = ProcessorMs(s.pid());
     const double start = NowMs();
     // Enter, no saving, a key for every pause.
-    s.Send(kEnterNoSave + std::string(pauses, 'x'));
-    Require(ShownAboveCursor(s, kFinished), "the search");
+    s.Send(ENTER_NO_SAVE + std::string(pauses, 'x'));
+    Require(ShownAboveCursor(s, FINISHED), "the search");
     search_ms.push_back(NowMs() - start);
     search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);
     search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
     s.Send("c");
-    Require(ShownAboveCursor(s, kChoice), "the choice prompt");
+    Require(ShownAboveCursor(s, CHOICE), "the choice prompt");
     peak_kb.push_back(static_cast<double>(PeakResidentKb(s.pid())));
     s.Send("q");
     Require(testing::AssertionResult(s.WaitExit().ended), "quitting");
@@ -195,9 +187,9 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
-    s.Send(kEnterNoSave);
+    s.Send(ENTER_NO_SAVE);
     // The pause line, then its empty row, then the cursor.
-    Require(ShownAboveCursor(s, kPauseLine, 2), "the first pause");
+    Require(ShownAboveCursor(s, PAUSE_LINE, 2), "the first pause");
     Require(s.Settle(100), "quiet pause");
     const double cpu = ProcessorMs(s.pid());
     const double wall = NowMs();
@@ -209,7 +201,7 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   for (int i = 0; i < counts.at("starts"); ++i) {
     const double start = NowMs();
     e2e::PtySession s(options);
-    Require(s.WaitFor([&] { return s.Row(1) == kTitle; }, "the title"), "start");
+    Require(s.WaitFor([&] { return s.Row(1) == TITLE; }, "the title"), "start");
     start_ms.push_back(NowMs() - start);
   }
 

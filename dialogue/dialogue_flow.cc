@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/keyboard.h"
-#include "console/line_input.h"
-#include "console/screen.h"
-#include "console/text_files.h"
+#include "console/files/text_files.h"
+#include "console/keys/keyboard.h"
+#include "console/keys/line_input.h"
+#include "console/screen/screen.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
@@ -31,39 +31,38 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   files.CloseAll();
   CurrentEntry current;
   PhoneticComparison comparison;
-  comparison.Reset();
 
-  ShowMessage(screen, {text::kTitle});
+  ShowMessage(screen, {text::TITLE});
   screen.EndLine();
-  ShowMessage(screen, {text::kPurpose});
+  ShowMessage(screen, {text::PURPOSE});
 
   std::string typed;
   for (;;) {
     screen.EndLine();
-    ShowMessage(screen, {text::kWordPrompt});
+    ShowMessage(screen, {text::WORD_PROMPT});
     typed = console::ReadLine(screen, keyboard);
     if (LookupPass(files, typed, current)) break;
     screen.ClearScreen();
-    ShowMessage(screen, {typed, text::kNotFound});
+    ShowMessage(screen, {typed, text::NOT_FOUND});
     screen.EndLine();
-    files.CloseFile(kDictionaryFile, at::kNotFoundClose);
+    files.CloseFile(DICTIONARY_FILE, at::NOT_FOUND_CLOSE);
   }
   const Entry target = current.ToEntry();
 
   screen.EndLine();
-  ShowMessage(screen, {text::kSaveQuestion});
+  ShowMessage(screen, {text::SAVE_QUESTION});
   const std::string save_choice = keyboard.ReadOneKey();
   const bool saving = save_choice == "y" || save_choice == "Y";
   std::string result_name;
   if (saving) {
     screen.EndLine();
-    ShowMessage(screen, {text::kFileNamePrompt});
+    ShowMessage(screen, {text::FILE_NAME_PROMPT});
     result_name = OpenResultFile(files, console::ReadLine(screen, keyboard));
   }
 
   comparison.PrepareTarget(target.phonetic);
   screen.ClearScreen();
-  ShowMessage(screen, {text::kSearchHeading, typed});
+  ShowMessage(screen, {text::SEARCH_HEADING, typed});
   screen.EndLine();
 
   MatchListing listing{screen, keyboard, files, target.written, saving};
@@ -71,13 +70,13 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
 
   files.CloseAll();
   screen.EndLine();
-  ShowMessage(screen, {text::kFinished});
+  ShowMessage(screen, {text::FINISHED});
   while (keyboard.ReadOneKey() != "c") {
   }
   screen.EndLine();
-  if (saving) ShowMessage(screen, {text::kSavedStart, typed, text::kSavedMiddle, result_name});
+  if (saving) ShowMessage(screen, {text::SAVED_START, typed, text::SAVED_MIDDLE, result_name});
   screen.EndLine();
-  ShowMessage(screen, {text::kChoice});
+  ShowMessage(screen, {text::CHOICE});
   const std::string next = keyboard.ReadOneKey();
   return next == "o" || next == "O";
 }

@@ -1,7 +1,7 @@
 #include "dialogue/dictionary_passes.h"
 
-#include "console/item_reader.h"
-#include "console/text_files.h"
+#include "console/files/item_reader.h"
+#include "console/files/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"
@@ -10,12 +10,12 @@
 namespace dialogue {
 
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
-  files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kLookupOpen);
-  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kLookupRead);
+  files.OpenInput(DICTIONARY_FILE, text::DICTIONARY_NAME, at::LOOKUP_OPEN);
+  console::ItemReader& dictionary = files.Reader(DICTIONARY_FILE, at::LOOKUP_READ);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    current.Take(dictionary.ReadItemView(at::kLookupRead));
+    current.Take(dictionary.ReadItemView(at::LOOKUP_READ));
     if (current.written() == word) {
-      files.CloseFile(kDictionaryFile, at::kLookupClose);
+      files.CloseFile(DICTIONARY_FILE, at::LOOKUP_CLOSE);
       return true;
     }
   }
@@ -24,10 +24,10 @@ bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& 
 
 void SearchPass(console::TextFiles& files, CurrentEntry& current,
                 const PhoneticComparison& comparison, MatchListing& listing) {
-  files.OpenInput(kDictionaryFile, text::kDictionaryName, at::kSearchOpen);
-  console::ItemReader& dictionary = files.Reader(kDictionaryFile, at::kSearchRead);
+  files.OpenInput(DICTIONARY_FILE, text::DICTIONARY_NAME, at::SEARCH_OPEN);
+  console::ItemReader& dictionary = files.Reader(DICTIONARY_FILE, at::SEARCH_READ);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
-    current.Take(dictionary.ReadItemView(at::kSearchRead));
+    current.Take(dictionary.ReadItemView(at::SEARCH_READ));
     if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
   }
 }

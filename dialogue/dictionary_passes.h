@@ -16,7 +16,7 @@ namespace dialogue {
 class PhoneticComparison;
 struct MatchListing;
 
-inline constexpr int kDictionaryFile = 1;
+inline constexpr int DICTIONARY_FILE = 1;
 
 // Reads up to ENTRY_COUNT items; at the first written form equal to word, closes file 1
 // and returns true with that entry current. Otherwise returns false with file 1 still

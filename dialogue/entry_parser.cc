@@ -13,13 +13,6 @@ std::optional<std::size_t> FindSeparator(std::string_view item) {
   return slash + 2;
 }
 
-void ParseItem(std::string_view item, Entry& current) {
-  const auto slash = FindSeparator(item);
-  if (!slash) return;
-  current.phonetic.assign(item.substr(2, *slash - 2));
-  current.written.assign(item.substr(*slash + 1));
-}
-
 void CurrentEntry::Take(std::string_view item) {
   const auto slash = FindSeparator(item);
   if (!slash) return;

@@ -22,9 +22,6 @@ struct Entry {
 // Index in item of the separating "/", if one stands at item positions 3 to 102.
 std::optional<std::size_t> FindSeparator(std::string_view item);
 
-// Updates current from item; current carries over when the item has no separator.
-void ParseItem(std::string_view item, Entry& current);
-
 // The current entry of the passes, kept without copying its forms apart: the last item
 // that had a separator is held whole and the forms are read off it. Two empty texts until
 // then.

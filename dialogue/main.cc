@@ -2,33 +2,33 @@
 // end that every way out goes through (files closed, terminal modes back, screen kept).
 //
 // Exit status: 0 after the user quits; the error number after an error report, so that a
-// script can tell a failure from success; kTerminalLostStatus when the terminal went away.
+// script can tell a failure from success; TERMINAL_LOST_STATUS when the terminal went away.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
 
-#include "console/key_decoder.h"
-#include "console/keyboard.h"
-#include "console/program_end.h"
-#include "console/run_time_error.h"
-#include "console/screen.h"
-#include "console/terminal.h"
-#include "console/text_files.h"
+#include "console/files/run_time_error.h"
+#include "console/files/text_files.h"
+#include "console/keys/key_decoder.h"
+#include "console/keys/keyboard.h"
+#include "console/screen/screen.h"
+#include "console/terminal/terminal.h"
 #include "dialogue/dialogue_flow.h"
+#include "dialogue/error_report.h"
 
 namespace {
 
 // As a shell reports a process ended by SIGHUP: the terminal hung up.
-constexpr int kTerminalLostStatus = 129;
+constexpr int TERMINAL_LOST_STATUS = 129;
 
 // The start-up memory check: the program's working memory is small (the grid, a line,
 // a file block), so what is checked is that a reserve far larger than that can be had.
 // The reserve is held while the dialogue runs and given back when memory runs out, so
 // that the error report can still be shown.
-constexpr std::size_t kStartupReserve = 1 << 20;
+constexpr std::size_t STARTUP_RESERVE = 1 << 20;
 
-constexpr char kTooBig[] = "Program too big to fit in memory\n";
+constexpr char TOO_BIG[] = "Program too big to fit in memory\n";
 
 // malloc rather than a nothrow new: under a tight memory limit the nothrow new throws and
 // catches bad_alloc inside, and when not even the exception fits it ends in std::terminate.
@@ -37,37 +37,39 @@ using Reserve = std::unique_ptr<char, decltype(&std::free)>;
 // Shows the report of the first run-time error; a lost terminal on the way ends quietly.
 int Report(console::Screen& screen, const console::RunTimeError& error) {
   try {
-    console::ShowErrorReport(screen, error);
+    dialogue::ShowErrorReport(screen, error);
   } catch (const console::TerminalLost&) {
-    return kTerminalLostStatus;
+    return TERMINAL_LOST_STATUS;
   }
   return error.number();
 }
 
-int RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                Reserve& reserve) {
+// Runs the dialogue to its end and turns the way it ended into the exit status, showing
+// the report of a run-time error first.
+int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                 Reserve& reserve) {
   try {
     dialogue::RunDialogue(screen, keyboard, files);
     return 0;
   } catch (const console::TerminalLost&) {
-    return kTerminalLostStatus;
+    return TERMINAL_LOST_STATUS;
   } catch (const console::RunTimeError& error) {
     return Report(screen, error);
   } catch (const std::bad_alloc&) {
     reserve.reset();
-    return Report(screen, console::RunTimeError(console::error::kOutOfStringSpace, 0));
+    return Report(screen, console::RunTimeError(console::error::OUT_OF_STRING_SPACE, 0));
   } catch (const std::exception&) {
     // A fault of the program itself, reported like any run-time error rather than a crash.
-    return Report(screen, console::RunTimeError(console::error::kInternal, 0));
+    return Report(screen, console::RunTimeError(console::error::INTERNAL, 0));
   }
 }
 
 }  // namespace
 
 int main() {
-  Reserve reserve(static_cast<char*>(std::malloc(kStartupReserve)), &std::free);
+  Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
   if (!reserve) {
-    std::fputs(kTooBig, stderr);
+    std::fputs(TOO_BIG, stderr);
     return 1;
   }
 
@@ -79,7 +81,7 @@ int main() {
     return 1;
   } catch (const std::bad_alloc&) {
     // The terminal's description did not fit: memory too tight to start.
-    std::fputs(kTooBig, stderr);
+    std::fputs(TOO_BIG, stderr);
     return 1;
   }
 
@@ -89,14 +91,14 @@ int main() {
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    status = RunDialogue(screen, keyboard, files, reserve);
+    status = RunAndReport(screen, keyboard, files, reserve);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
     // Not even the screen and keyboard fit: refused like a start without memory, with the
     // terminal put back first.
     terminal->Restore();
-    std::fputs(kTooBig, stderr);
+    std::fputs(TOO_BIG, stderr);
     return 1;
   }
   terminal->Restore();

@@ -15,7 +15,7 @@ class TextFiles;
 namespace dialogue {
 
 inline constexpr int PAGE_LIMIT = 10;
-inline constexpr int kResultFile = 2;
+inline constexpr int RESULT_FILE = 2;
 
 // Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is
 // the dictionary itself is refused with error 75 before anything is opened, since opening

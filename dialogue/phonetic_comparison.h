@@ -16,12 +16,9 @@ inline constexpr int MATCH_LIMIT = 2;
 bool WithinOnePhoneme(std::string_view target, std::string_view entry);
 
 // The comparison of a search: the target is prepared once, then every entry is compared
-// with it. Laying the forms in fixed slot arrays, with empty slots past each form, comes
-// to exactly WithinOnePhoneme, so the forms are compared directly, with no length limit.
+// with it by WithinOnePhoneme. Until a target is prepared it is the empty form.
 class PhoneticComparison {
  public:
-  // Forgets the target, as at the start of every search.
-  void Reset() { target_.clear(); }
   void PrepareTarget(std::string_view phonetic) { target_.assign(phonetic); }
   bool CompareEntry(std::string_view phonetic) const { return WithinOnePhoneme(target_, phonetic); }
 

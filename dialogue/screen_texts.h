@@ -5,24 +5,24 @@
 
 namespace dialogue::text {
 
-inline constexpr std::string_view kTitle = "Tobrin GALMONTE - May 2006 - VOXIBAR";
-inline constexpr std::string_view kPurpose =
+inline constexpr std::string_view TITLE = "Tobrin GALMONTE - May 2006 - VOXIBAR";
+inline constexpr std::string_view PURPOSE =
     "This program will find words which differ from a given word by 1 phonem.";
-inline constexpr std::string_view kWordPrompt = "Type in the word you want to morph ";
-inline constexpr std::string_view kNotFound = " cannot be found in this dictionary";
-inline constexpr std::string_view kSaveQuestion =
+inline constexpr std::string_view WORD_PROMPT = "Type in the word you want to morph ";
+inline constexpr std::string_view NOT_FOUND = " cannot be found in this dictionary";
+inline constexpr std::string_view SAVE_QUESTION =
     "Do you want to save all the words in a file   y / n  ?";
-inline constexpr std::string_view kFileNamePrompt = "Name of the file (8 letters maximum)";
-inline constexpr std::string_view kSearchHeading = "Looking for words which sound like ";
-inline constexpr std::string_view kFinished = "The search is finished, type 'c' to continue";
-inline constexpr std::string_view kSavedStart = "All the words which sound like ";
-inline constexpr std::string_view kSavedMiddle = " have been saved in a file called ";
-inline constexpr std::string_view kChoice = "(O)ther search  /  (Q)uit this program";
-inline constexpr std::string_view kMatchSeparator = " / ";
-inline constexpr std::string_view kPauseLine =
+inline constexpr std::string_view FILE_NAME_PROMPT = "Name of the file (8 letters maximum)";
+inline constexpr std::string_view SEARCH_HEADING = "Looking for words which sound like ";
+inline constexpr std::string_view FINISHED = "The search is finished, type 'c' to continue";
+inline constexpr std::string_view SAVED_START = "All the words which sound like ";
+inline constexpr std::string_view SAVED_MIDDLE = " have been saved in a file called ";
+inline constexpr std::string_view CHOICE = "(O)ther search  /  (Q)uit this program";
+inline constexpr std::string_view MATCH_SEPARATOR = " / ";
+inline constexpr std::string_view PAUSE_LINE =
     "                            Press any key to display more words";
 
-inline constexpr std::string_view kDictionaryName = "dico.txt";
-inline constexpr std::string_view kResultSuffix = ".txt";
+inline constexpr std::string_view DICTIONARY_NAME = "dico.txt";
+inline constexpr std::string_view RESULT_SUFFIX = ".txt";
 
 }  // namespace dialogue::text

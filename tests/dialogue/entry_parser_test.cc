@@ -1,10 +1,10 @@
-// Parsing dictionary items into entries, including the items that keep the previous entry.
+// The current entry of the passes: items parsed into entries, the items that keep the
+// previous entry, and the entry outliving the item it was taken from.
 #include "dialogue/entry_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 namespace dialogue {
 namespace {
@@ -14,52 +14,44 @@ struct ParseCase {
   Entry expected;  // given a previous entry of {"prev", "previous"}
 };
 
-class ParseItemTest : public testing::TestWithParam<ParseCase> {};
+class CurrentEntryTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseItemTest, UpdatesOrKeepsTheCurrentEntry) {
-  Entry current{"prev", "previous"};
-  ParseItem(GetParam().item, current);
-  EXPECT_EQ(current, GetParam().expected);
+TEST_P(CurrentEntryTest, TakesTheItemOrKeepsThePreviousEntry) {
+  CurrentEntry current;
+  current.Take("xxprev/previous");
+  std::string item = GetParam().item;  // the storage behind the reader's view of the item
+  current.Take(item);
+  EXPECT_EQ(current.ToEntry(), GetParam().expected);
+  item.assign("scribbled over by the next read");
+  EXPECT_EQ(current.ToEntry(), GetParam().expected);
 }
 
-const Entry kPrevious{"prev", "previous"};
+const Entry PREVIOUS{"prev", "previous"};
 
 INSTANTIATE_TEST_SUITE_P(
-    Items, ParseItemTest,
+    Items, CurrentEntryTest,
     testing::Values(
         ParseCase{"NMbO/beau", {"bO", "beau"}},
         ParseCase{"x /b", {"", "b"}},              // separator right after the skipped pair
         ParseCase{"xxabc/de/f", {"abc", "de/f"}},  // written form taken whole
         ParseCase{"xxabc/", {"abc", ""}},
         ParseCase{"xxa b/c d ", {"a b", "c d "}},
-        ParseCase{"", kPrevious}, ParseCase{"x", kPrevious}, ParseCase{"xy", kPrevious},
-        ParseCase{"xxabc", kPrevious},
+        ParseCase{"", PREVIOUS}, ParseCase{"x", PREVIOUS}, ParseCase{"xy", PREVIOUS},
+        ParseCase{"xxabc", PREVIOUS},
         ParseCase{"/x/abc", {"", "abc"}},  // a slash among the skipped pair does not count
         ParseCase{"xx" + std::string(99, 'a') + "/w", {std::string(99, 'a'), "w"}},   // position 102
-        ParseCase{"xx" + std::string(100, 'a') + "/w", kPrevious},                     // position 103
-        ParseCase{"xx" + std::string(150, 'a') + "/w/", kPrevious}));
+        ParseCase{"xx" + std::string(100, 'a') + "/w", PREVIOUS},                     // position 103
+        ParseCase{"xx" + std::string(150, 'a') + "/w/", PREVIOUS}));
 
-TEST(ParseItemTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
-  Entry current;
-  ParseItem("xy", current);
-  EXPECT_EQ(current, (Entry{"", ""}));  // nothing separated yet: two empty texts
-  ParseItem("AJdE/des", current);
-  ParseItem("fg", current);  // e.g. the tail of a line split at a comma
-  EXPECT_EQ(current, (Entry{"dE", "des"}));
-}
-
-TEST(CurrentEntryTest, FollowsTheSameRulesAsParseItemAndOutlivesTheItem) {
-  const std::vector<std::string> items = {"xy", "AJdE/des", "fg", "NMabc/de/f", "", "x /b", "xxabc"};
+TEST(CurrentEntryTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
   CurrentEntry current;
-  Entry expected;
-  for (const std::string& original : items) {
-    std::string item = original;  // the storage behind the reader's view of the item
-    current.Take(item);
-    ParseItem(original, expected);
-    EXPECT_EQ(current.ToEntry(), expected) << "after " << original;
-    item.assign("scribbled over by the next read");
-    EXPECT_EQ(current.ToEntry(), expected) << "after " << original;
-  }
+  current.Take("xy");
+  EXPECT_EQ(current.ToEntry(), (Entry{"", ""}));  // nothing separated yet: two empty texts
+  current.Take("AJdE/des");
+  current.Take("fg");  // e.g. the tail of a line split at a comma
+  EXPECT_EQ(current.ToEntry(), (Entry{"dE", "des"}));
+  EXPECT_EQ(current.phonetic(), "dE");
+  EXPECT_EQ(current.written(), "des");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ class CompareEntryTest : public testing::TestWithParam<CompareCase> {};
 TEST_P(CompareEntryTest, DecidesByPosition) {
   const auto& c = GetParam();
   PhoneticComparison comparison;
-  comparison.Reset();
   comparison.PrepareTarget(c.target);
   EXPECT_EQ(comparison.CompareEntry(c.entry), c.match) << c.target << " vs " << c.entry;
   EXPECT_EQ(WithinOnePhoneme(c.target, c.entry), c.match) << c.target << " vs " << c.entry;
@@ -31,7 +30,7 @@ const std::string k60(60, 'a');
 INSTANTIATE_TEST_SUITE_P(
     Forms, CompareEntryTest,
     testing::Values(
-        // The worked examples against abcd.
+        // Against abcd: one phoneme changed, added or missing matches; two do not.
         CompareCase{"abcd", "abcd", true}, CompareCase{"abcd", "abxd", true},
         CompareCase{"abcd", "xbcy", false}, CompareCase{"abcd", "abcde", true},
         CompareCase{"abcd", "abc", true}, CompareCase{"abcd", "bcd", false},
@@ -41,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"a", "", true}, CompareCase{"ab", "", false},
         // Case counts.
         CompareCase{"abcd", "ABcd", false}, CompareCase{"abcd", "Abcd", true},
-        // Forms longer than fifty phonemes are compared by the same rule.
+        // Long forms are compared by the same rule, whatever their length.
         CompareCase{k50, k50, true}, CompareCase{k50, k50.substr(0, 48), false},
         CompareCase{k60, k60, true}, CompareCase{k60, k60 + "b", true},
         CompareCase{k60, k60.substr(0, 59) + "b", true},
@@ -52,7 +51,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhoneticComparisonTest, LongerEntriesBeforeNeverMakeAShortOneMatch) {
   PhoneticComparison comparison;
-  comparison.Reset();
   comparison.PrepareTarget("abcdef");
   EXPECT_FALSE(comparison.CompareEntry("abcdxx"));
   // An entry two phonemes shorter than the target fails, whatever came before it.
@@ -62,9 +60,7 @@ TEST(PhoneticComparisonTest, LongerEntriesBeforeNeverMakeAShortOneMatch) {
 
 TEST(PhoneticComparisonTest, ANewTargetLeavesNothingOfThePreviousOne) {
   PhoneticComparison comparison;
-  comparison.Reset();
   comparison.PrepareTarget("abcdef");
-  comparison.Reset();
   comparison.PrepareTarget("ab");
   // Nothing of abcdef may remain past the new target, or abcd would count no difference.
   EXPECT_FALSE(comparison.CompareEntry("abcd"));

@@ -8,51 +8,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "console/grid.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
-#include "console/text_files.h"
+#include "console/files/text_files.h"
+#include "console/keys/keyboard.h"
+#include "console/screen/grid.h"
+#include "console/screen/screen.h"
 #include "dialogue/dialogue_flow.h"
 #include "dialogue/entry_parser.h"
+#include "tests/support/scripted_key_input.h"
 
 namespace dialogue::testing_support {
-
-// Thrown when the program waits for a key the script does not have.
-struct ScriptExhausted : std::runtime_error {
-  ScriptExhausted() : std::runtime_error("the program waits for more keys than the script has") {}
-};
-
-class ScriptedKeys : public console::KeyInput {
- public:
-  ScriptedKeys(const console::Screen& screen, std::vector<std::string> chunks)
-      : screen_(screen), chunks_(std::move(chunks)) {}
-
-  void Read(std::string& out, int timeout_ms) override {
-    waits_.push_back(screen_.grid());
-    if (next_ < chunks_.size()) {
-      out += chunks_[next_++];
-      return;
-    }
-    if (timeout_ms < 0) throw ScriptExhausted();
-    now_ += timeout_ms;
-  }
-  long long NowMs() override { return now_; }
-
-  // The grid each time the program asked for key bytes, in order.
-  const std::vector<console::Grid>& waits() const { return waits_; }
-
- private:
-  const console::Screen& screen_;
-  std::vector<std::string> chunks_;
-  size_t next_ = 0;
-  long long now_ = 0;
-  std::vector<console::Grid> waits_;
-};
 
 // A temporary folder the test works in, left again afterwards.
 class InTemporaryFolder : public ::testing::Test {
@@ -102,9 +69,12 @@ struct RunResult {
   int location = 0;
 };
 
+// Runs the dialogue with keys typed one chunk per read, all there from the start.
 inline RunResult RunWithKeys(std::vector<std::string> keys) {
   console::Screen screen;
-  ScriptedKeys input(screen, std::move(keys));
+  console::ScriptedKeyInput input;
+  input.Watch(screen);
+  for (std::string& chunk : keys) input.Arrive(0, std::move(chunk));
   console::Keyboard keyboard(input, console::KeyDecoder(true));
   console::TextFiles files(&screen);
   RunResult result;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogue/screen_texts.h"
-#include "scripted_console.h"
+#include "tests/dialogue/scripted_console.h"
 
 namespace dialogue {
 namespace {
@@ -34,7 +34,7 @@ std::string MatchLine(int i) {
   return "beau / " + Name(i);
 }
 
-const std::string kPause(text::kPauseLine);
+const std::string PAUSE(text::PAUSE_LINE);
 
 class SearchTest : public InTemporaryFolder {};
 
@@ -46,10 +46,10 @@ TEST_F(SearchTest, TenMatchesListWithoutAPause) {
   EXPECT_EQ(Row(run.grid, 2), "");
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(Row(run.grid, 2 + i), MatchLine(i));
   EXPECT_EQ(Row(run.grid, 13), "");
-  EXPECT_EQ(Row(run.grid, 14), text::kFinished);
+  EXPECT_EQ(Row(run.grid, 14), text::FINISHED);
   EXPECT_EQ(Row(run.grid, 15), "");
   EXPECT_EQ(Row(run.grid, 16), "");
-  EXPECT_EQ(Row(run.grid, 17), text::kChoice);
+  EXPECT_EQ(Row(run.grid, 17), text::CHOICE);
   EXPECT_EQ(run.grid.row, 18);
   EXPECT_EQ(run.grid.column, 1);
   EXPECT_FALSE(std::filesystem::exists("beau.txt"));
@@ -63,7 +63,7 @@ TEST_F(SearchTest, TheEleventhMatchPausesUntilAKey) {
   // and the twelfth match not yet shown.
   const console::Grid* pause = nullptr;
   for (const auto& g : run.waits)
-    if (Row(g, 14) == kPause) {
+    if (Row(g, 14) == PAUSE) {
       pause = &g;
       break;
     }
@@ -73,7 +73,7 @@ TEST_F(SearchTest, TheEleventhMatchPausesUntilAKey) {
   EXPECT_EQ(Row(*pause, 16), "");
   EXPECT_EQ(pause->row, 16);
   EXPECT_EQ(Row(run.grid, 16), MatchLine(12));
-  EXPECT_EQ(Row(run.grid, 18), text::kFinished);
+  EXPECT_EQ(Row(run.grid, 18), text::FINISHED);
 }
 
 TEST_F(SearchTest, TwentyTwoMatchesPauseTwiceEvenWithNothingAfter) {
@@ -85,17 +85,17 @@ TEST_F(SearchTest, TwentyTwoMatchesPauseTwiceEvenWithNothingAfter) {
   // prompt, two empty rows, the finished message, two empty rows (one after the second pause),
   // the second pause line, the 22nd match.
   EXPECT_EQ(run.grid.row, 24);
-  EXPECT_EQ(Row(run.grid, 23), text::kChoice);
+  EXPECT_EQ(Row(run.grid, 23), text::CHOICE);
   EXPECT_EQ(Row(run.grid, 22), "");
   EXPECT_EQ(Row(run.grid, 21), "");
-  EXPECT_EQ(Row(run.grid, 20), text::kFinished);
+  EXPECT_EQ(Row(run.grid, 20), text::FINISHED);
   EXPECT_EQ(Row(run.grid, 19), "");
   EXPECT_EQ(Row(run.grid, 18), "");
-  EXPECT_EQ(Row(run.grid, 17), kPause);
+  EXPECT_EQ(Row(run.grid, 17), PAUSE);
   EXPECT_EQ(Row(run.grid, 16), MatchLine(22));
   EXPECT_EQ(Row(run.grid, 6), MatchLine(12));
   EXPECT_EQ(Row(run.grid, 5), "");
-  EXPECT_EQ(Row(run.grid, 4), kPause);
+  EXPECT_EQ(Row(run.grid, 4), PAUSE);
   EXPECT_EQ(Row(run.grid, 3), MatchLine(11));
 }
 
@@ -103,7 +103,7 @@ TEST_F(SearchTest, KeysTypedAheadAnswerThePauseAndTheQuestions) {
   WriteDictionary(Matches(11));
   auto run = RunWithKeys({"beau\rnxcq"});
   EXPECT_EQ(run.error, 0);
-  EXPECT_EQ(Row(run.grid, 17), text::kFinished);
+  EXPECT_EQ(Row(run.grid, 17), text::FINISHED);
 }
 
 // A result-file line: the match, blanks to the next zone, the target, CR LF.
@@ -119,12 +119,12 @@ TEST_F(SearchTest, SavedMatchesGoToTheResultFileMatchFirst) {
                               "m02           beau\r\n"
                               "m03           beau\r\n");
   EXPECT_EQ(Row(run.grid, 6), "");
-  EXPECT_EQ(Row(run.grid, 7), text::kFinished);
+  EXPECT_EQ(Row(run.grid, 7), text::FINISHED);
   EXPECT_EQ(Row(run.grid, 8), "");
   EXPECT_EQ(Row(run.grid, 9),
             "All the words which sound like beau have been saved in a file called res.txt");
   EXPECT_EQ(Row(run.grid, 10), "");
-  EXPECT_EQ(Row(run.grid, 11), text::kChoice);
+  EXPECT_EQ(Row(run.grid, 11), text::CHOICE);
 }
 
 TEST_F(SearchTest, ZonesPadLongWordsToTheNextFourteenColumns) {
@@ -147,7 +147,7 @@ TEST_F(SearchTest, AWordNotFoundIsReportedAndAskedForAgain) {
   ASSERT_NE(asked_again, nullptr);
   EXPECT_EQ(Row(*asked_again, 2), "");
   EXPECT_EQ(Row(*asked_again, 3), "");
-  EXPECT_EQ(Row(*asked_again, 4), text::kWordPrompt.substr(0, text::kWordPrompt.size() - 1));
+  EXPECT_EQ(Row(*asked_again, 4), text::WORD_PROMPT.substr(0, text::WORD_PROMPT.size() - 1));
   EXPECT_EQ(Row(*asked_again, 5), "?");
   EXPECT_EQ(asked_again->row, 5);
   EXPECT_EQ(asked_again->column, 3);
@@ -159,13 +159,13 @@ TEST_F(SearchTest, ASecondSearchStartsAfreshWithThePageCounterAtZero) {
   auto run = RunWithKeys({"beau\r", "n", "c", "o", "beau\r", "n", "c", "q"});
   ASSERT_EQ(run.error, 0);
   for (const auto& g : run.waits)
-    for (int r = 1; r <= 24; ++r) EXPECT_NE(Row(g, r), kPause);
+    for (int r = 1; r <= 24; ++r) EXPECT_NE(Row(g, r), PAUSE);
   std::vector<const console::Grid*> title_screens;
   for (const auto& g : run.waits)
-    if (Row(g, 1) == text::kTitle && g.row == 6 && g.column == 3) title_screens.push_back(&g);
+    if (Row(g, 1) == text::TITLE && g.row == 6 && g.column == 3) title_screens.push_back(&g);
   ASSERT_EQ(title_screens.size(), 2u);
-  EXPECT_EQ(Row(*title_screens[1], 3), text::kPurpose);
-  EXPECT_EQ(Row(*title_screens[1], 5), text::kWordPrompt.substr(0, text::kWordPrompt.size() - 1));
+  EXPECT_EQ(Row(*title_screens[1], 3), text::PURPOSE);
+  EXPECT_EQ(Row(*title_screens[1], 5), text::WORD_PROMPT.substr(0, text::WORD_PROMPT.size() - 1));
   EXPECT_EQ(Row(*title_screens[1], 6), "?");
   EXPECT_EQ(Row(*title_screens[1], 7), "");
 }

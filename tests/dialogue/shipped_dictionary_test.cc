@@ -20,8 +20,8 @@
 namespace dialogue {
 namespace {
 
-constexpr std::string_view kPhonemeCodes = "aeEioOuy29#5@31pbtdkgfvszSZmnNGlRjw8";
-const std::set<std::string> kClassCodes = {"VB", "NA", "NM", "AJ", "AV", "PN",
+constexpr std::string_view PHONEME_CODES = "aeEioOuy29#5@31pbtdkgfvszSZmnNGlRjw8";
+const std::set<std::string> CLASS_CODES = {"VB", "NA", "NM", "AJ", "AV", "PN",
                                            "DT", "PR", "CJ", "IJ", "NU"};
 
 // CP437 letters of French words, each with the plain letter it sorts under.
@@ -72,7 +72,9 @@ class ShippedDictionary : public ::testing::Test {
       const size_t end = bytes_->find("\r\n", start);
       if (end == std::string::npos) break;
       Line line{bytes_->substr(start, end - start), {}};
-      ParseItem(line.text, line.entry);
+      CurrentEntry parsed;
+      parsed.Take(line.text);
+      line.entry = parsed.ToEntry();
       lines_->push_back(line);
       start = end + 2;
     }
@@ -121,7 +123,7 @@ TEST_F(ShippedDictionary, EveryLineIsOneItemThatParsesIntoItsTwoHalves) {
     ASSERT_GE(line.text.size(), 5u);
     ASSERT_NE(line.text[0], ' ');
     ASSERT_NE(line.text[0], '"');
-    EXPECT_EQ(kClassCodes.count(line.text.substr(0, 2)), 1u);
+    EXPECT_EQ(CLASS_CODES.count(line.text.substr(0, 2)), 1u);
     // The first "/" after the class code separates the halves, as the parser finds it.
     const size_t slash = line.text.find('/', 2);
     ASSERT_NE(slash, std::string::npos);
@@ -136,16 +138,16 @@ TEST_F(ShippedDictionary, PhoneticFormsUseOnlyTheDocumentedCode) {
     SCOPED_TRACE(line.text);
     const std::string& phonetic = line.entry.phonetic;
     ASSERT_FALSE(phonetic.empty());
-    // The comparison's slots hold entries of up to 48 phonemes.
+    // At most 48 phonemes, the limit the generator keeps to (tools/dicomake/phonemes.py).
     ASSERT_LE(phonetic.size(), 48u);
     for (char c : phonetic) {
-      ASSERT_NE(kPhonemeCodes.find(c), std::string_view::npos) << "code " << c;
+      ASSERT_NE(PHONEME_CODES.find(c), std::string_view::npos) << "code " << c;
       used.insert(c);
     }
   }
   // Every vowel and consonant of French occurs somewhere; a mapping that lost one (all
   // nasals of bon turned into o, say) would show here. Only the ng of loanwords is rare.
-  for (char c : kPhonemeCodes) {
+  for (char c : PHONEME_CODES) {
     if (c == 'G') continue;
     EXPECT_EQ(used.count(c), 1u) << "code " << c << " never used";
   }

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -24,7 +24,7 @@ class ConsoleE2e : public testing::Test {
   ConsoleE2e() {
     // "beau" and one word a phoneme away; enough for the lookup, and the search reads the
     // filler up to the full entry count.
-    folder_.WriteDictionary({"bO/beau", "bo/bot"}, kEntryCount);
+    folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
   }
 
   SessionOptions Options(int rows = 25, int columns = 80) const {
@@ -47,11 +47,11 @@ class ConsoleE2e : public testing::Test {
 TEST_F(ConsoleE2e, TitleScreenLayout) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(1), TITLE);
   EXPECT_EQ(s.Row(2), "");
-  EXPECT_EQ(s.Row(3), kPurpose);
+  EXPECT_EQ(s.Row(3), PURPOSE);
   EXPECT_EQ(s.Row(4), "");
-  EXPECT_EQ(s.Row(5), kWordPrompt);
+  EXPECT_EQ(s.Row(5), WORD_PROMPT);
   EXPECT_EQ(s.Row(6), "?");
   for (int r = 7; r <= 25; ++r) EXPECT_EQ(s.Row(r), "") << r;
   EXPECT_TRUE(s.CursorVisible());
@@ -112,28 +112,28 @@ TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
 TEST_F(ConsoleE2e, SmallWindowFollowsTheCursor) {
   PtySession s(Options(20, 60));
   ASSERT_TRUE(AtWordPrompt(s));
-  EXPECT_EQ(s.Row(1), kTitle);
-  EXPECT_EQ(s.Row(3), Trimmed(kPurpose.substr(0, 60)));
+  EXPECT_EQ(s.Row(1), TITLE);
+  EXPECT_EQ(s.Row(3), Trimmed(PURPOSE.substr(0, 60)));
   // The typed line runs past the window's 60 columns: the view moves right with it, the
   // cursor at grid column 73 on the window's last column.
   s.Send(std::string(70, 'x'));
   const int left = 73 - 60 + 1;
-  ASSERT_TRUE(s.WaitForRow(1, kTitle.substr(left - 1)));
+  ASSERT_TRUE(s.WaitForRow(1, TITLE.substr(left - 1)));
   EXPECT_EQ(s.Cursor(), std::pair(6, 60));
   EXPECT_EQ(s.Row(6), std::string(59, 'x'));
-  EXPECT_EQ(s.Row(3), kPurpose.substr(left - 1, 60));
+  EXPECT_EQ(s.Row(3), PURPOSE.substr(left - 1, 60));
   // Erased back to the prompt: the view returns to the start.
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForRow(6, "?"));
   EXPECT_TRUE(s.WaitForCursor(6, 3));
-  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(1), TITLE);
 }
 
 TEST_F(ConsoleE2e, LargeWindowShowsTheGridAtItsTopLeft) {
   PtySession s(Options(30, 100));
   ASSERT_TRUE(AtWordPrompt(s));
-  EXPECT_EQ(s.Row(1), kTitle);
-  EXPECT_EQ(s.Row(5), kWordPrompt);
+  EXPECT_EQ(s.Row(1), TITLE);
+  EXPECT_EQ(s.Row(5), WORD_PROMPT);
   for (int r = 7; r <= 30; ++r) EXPECT_EQ(s.Row(r), "") << r;
 }
 
@@ -151,8 +151,8 @@ TEST_F(ConsoleE2e, ResizeRepaintsForTheNewSize) {
     s.WriteAsOtherProgram("\x1b[H\x1b[2J");
     s.Resize(size.rows, size.columns);
     ASSERT_TRUE(s.WaitForRow(6, "? abc"));
-    EXPECT_EQ(s.Row(1), Trimmed(kTitle.substr(0, size.columns)));
-    EXPECT_EQ(s.Row(5), Trimmed(kWordPrompt.substr(0, size.columns)));
+    EXPECT_EQ(s.Row(1), Trimmed(TITLE.substr(0, size.columns)));
+    EXPECT_EQ(s.Row(5), Trimmed(WORD_PROMPT.substr(0, size.columns)));
     EXPECT_EQ(s.Cursor(), std::pair(6, 6));
   }
   s.Send("d");
@@ -177,7 +177,7 @@ TEST_F(ConsoleE2e, SuspendRestoresTheTerminalAndResumeRedraws) {
   ASSERT_TRUE(s.WaitFor([&] { return s.Text().find("Stopped") == std::string::npos; },
                         "the screen redrawn"));
   ASSERT_TRUE(s.WaitForRow(6, "? ab"));
-  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(1), TITLE);
   EXPECT_FALSE(SameModes(s.InitialModes(), s.CurrentModes()));
   s.Send("c");  // keys work again, one at a time and unechoed by the terminal
   EXPECT_TRUE(s.WaitForRow(6, "? abc"));
@@ -190,7 +190,7 @@ TEST_F(ConsoleE2e, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
     PtySession s(Options());
     ASSERT_TRUE(AtWordPrompt(s));
     s.Send("beau\r");  // the save question waits for one key with the cursor hidden
-    ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+    ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
     ASSERT_TRUE(s.Settle());
     ASSERT_FALSE(s.CursorVisible());
     s.Signal(sig);
@@ -198,7 +198,7 @@ TEST_F(ConsoleE2e, SignalsFromOutsideRestoreTheTerminalAndEndTheProgram) {
     EXPECT_TRUE(status.ended && !status.exited && status.signal == sig) << status.Describe();
     EXPECT_TRUE(ModesRestored(s));
     EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.Row(8), kSaveQuestion);  // the screen stays
+    EXPECT_EQ(s.Row(8), SAVE_QUESTION);  // the screen stays
   }
 }
 
@@ -210,7 +210,7 @@ TEST_F(ConsoleE2e, CrashSignalsRestoreTheTerminal) {
     PtySession s(Options());
     ASSERT_TRUE(AtWordPrompt(s));
     s.Send("beau\r");
-    ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+    ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
     ASSERT_TRUE(s.Settle());
     s.Signal(sig);
     ExitStatus status = s.WaitExit();
@@ -234,19 +234,19 @@ TEST_F(ConsoleE2e, QuittingKeepsTheLastScreenWithTheCursorBelowTheChoice) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   s.Send("n");
-  ASSERT_TRUE(s.WaitForRow(6, kFinished));
+  ASSERT_TRUE(s.WaitForRow(6, FINISHED));
   EXPECT_EQ(s.Row(1), "Looking for words which sound like beau");
   EXPECT_EQ(s.Row(3), "beau / beau");
   EXPECT_EQ(s.Row(4), "beau / bot");
   s.Send("c");
-  ASSERT_TRUE(s.WaitForRow(9, kChoice));
+  ASSERT_TRUE(s.WaitForRow(9, CHOICE));
   s.Send("q");
   ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_EQ(s.Row(1), "Looking for words which sound like beau");
-  EXPECT_EQ(s.Row(9), kChoice);
+  EXPECT_EQ(s.Row(9), CHOICE);
   EXPECT_EQ(s.Cursor(), std::pair(10, 1));
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_TRUE(ModesRestored(s));
@@ -275,7 +275,7 @@ TEST_F(ConsoleE2e, RedirectedStandardStreamsChangeNothing) {
   o.stdout_path = folder_.PathOf("stdout");
   PtySession s(o);
   ASSERT_TRUE(AtWordPrompt(s));
-  EXPECT_EQ(s.Row(1), kTitle);
+  EXPECT_EQ(s.Row(1), TITLE);
   s.Send("ab");  // keys come from the terminal, not from the redirected stdin
   ASSERT_TRUE(s.WaitForRow(6, "? ab"));
   s.Signal(SIGTERM);

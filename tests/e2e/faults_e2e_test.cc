@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/e2e/robustness_support.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -100,9 +100,9 @@ SessionOptions InFolder(const FixtureFolder& folder) {
 testing::AssertionResult SearchSavingTo(PtySession& s, const std::string& name) {
   if (auto r = AtWordPrompt(s); !r) return r;
   s.Send("beau\r");
-  if (auto r = s.WaitForRow(8, kSaveQuestion); !r) return r;
+  if (auto r = s.WaitForRow(8, SAVE_QUESTION); !r) return r;
   s.Send("y");
-  if (auto r = s.WaitForRow(10, kFileNamePrompt); !r) return r;
+  if (auto r = s.WaitForRow(10, FILE_NAME_PROMPT); !r) return r;
   s.Send(name + "\r");
   return testing::AssertionSuccess();
 }
@@ -133,7 +133,7 @@ void ManyMatches(const FixtureFolder& folder, int matches) {
     std::snprintf(name, sizeof name, "w%04d", i);
     d.Entry(std::string("bo/") + name);
   }
-  d.FillTo(kEntryCount).WriteTo(folder);
+  d.FillTo(ENTRY_COUNT).WriteTo(folder);
 }
 
 std::string ManyMatchesFile(int matches) {
@@ -147,9 +147,9 @@ std::string ManyMatchesFile(int matches) {
 }
 
 TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
-  constexpr int kMatches = 400;  // 401 lines of 20 bytes: twice what a 4 KiB disk holds
+  constexpr int MATCHES = 400;  // 401 lines of 20 bytes: twice what a 4 KiB disk holds
   FixtureFolder folder;
-  ManyMatches(folder, kMatches);
+  ManyMatches(folder, MATCHES);
   Mount disk("tmpfs", folder.PathOf("disk"), "tmpfs", 0, "size=4k");
   if (!disk.mounted()) {
     GTEST_SKIP() << "cannot mount a small tmpfs here (needs root)";
@@ -168,7 +168,7 @@ TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   // Everything the disk took stays: the lines before the failure and the part of the
   // failing write it accepted.
   const std::string saved = folder.Read("disk/res.txt");
-  const std::string expected = ManyMatchesFile(kMatches);
+  const std::string expected = ManyMatchesFile(MATCHES);
   EXPECT_GE(saved.size(), 4096u - 20u);
   EXPECT_LT(saved.size(), expected.size());
   EXPECT_EQ(saved, expected.substr(0, saved.size()));
@@ -298,9 +298,9 @@ testing::AssertionResult RunsCleanly(const FixtureFolder& folder, std::vector<st
   };
   if (until([&] { return s.Row(6) == "?"; }, "the word prompt")) {
     s.Send("beau\r");
-    if (until([&] { return s.Row(8) == kSaveQuestion || ErrorRow(s) > 0; }, "the lookup")) {
+    if (until([&] { return s.Row(8) == SAVE_QUESTION || ErrorRow(s) > 0; }, "the lookup")) {
       s.Send("yres\r");
-      if (until([&] { return s.Text().find(kFinished) != std::string::npos || ErrorRow(s) > 0; },
+      if (until([&] { return s.Text().find(FINISHED) != std::string::npos || ErrorRow(s) > 0; },
                 "the search")) {
         s.Send("cq");
       }
@@ -315,10 +315,10 @@ testing::AssertionResult RunsCleanly(const FixtureFolder& folder, std::vector<st
       return testing::AssertionFailure() << "exit status is not the error: " << outcome.what;
     }
   } else if (status.code == 0) {
-    outcome.finished = s.Text().find(kChoice) != std::string::npos;
+    outcome.finished = s.Text().find(CHOICE) != std::string::npos;
     if (!outcome.finished) return testing::AssertionFailure() << "no search: " << outcome.what;
   } else {
-    outcome.refused = s.Row(1) != kTitle && !folder.Read("stderr").empty();
+    outcome.refused = s.Row(1) != TITLE && !folder.Read("stderr").empty();
     if (!outcome.refused) return testing::AssertionFailure() << "silent failure: " << outcome.what;
   }
   if (auto r = ModesRestored(s); !r) return r << "\n" << outcome.what;
@@ -342,7 +342,7 @@ TEST(Faults, TooFewFileHandlesEndInError67) {
     // UBSan checks an object's dynamic type by probing memory through a pipe of its own;
     // at the limit where the program has just enough handles that probe gets none and
     // reports a type mismatch that is not there. The sanitizer's limit, not the program's.
-    if (kSanitized &&
+    if (SANITIZED &&
         outcome.what.find("does not point to an object of type") != std::string::npos) {
       continue;
     }
@@ -353,7 +353,7 @@ TEST(Faults, TooFewFileHandlesEndInError67) {
   }
   // With the sanitizer's own probes competing for the last handles, the limits at which
   // only the program would run short all end in the probe's false report instead.
-  if (!kSanitized) {
+  if (!SANITIZED) {
     EXPECT_TRUE(saw_67);
   }
   EXPECT_TRUE(saw_finished);
@@ -362,7 +362,7 @@ TEST(Faults, TooFewFileHandlesEndInError67) {
 TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
   // From a limit the loader cannot map the libraries in, through the program's own
   // start-up refusal, to one the whole search fits in, in steps of 128 KiB.
-  if (kSanitized) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
+  if (SANITIZED) GTEST_SKIP() << "the sanitizer's shadow memory needs the address space";
   FixtureFolder folder;
   ManyMatches(folder, 2);
   bool saw_finished = false;
@@ -418,11 +418,11 @@ TEST_P(DictionaryChangedBetweenPasses, TheSearchPassReportsIt) {
   PtySession s(InFolder(folder));
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   c.apply(folder);
   s.Send("n");
   EXPECT_TRUE(EndedWithError(s, c.error, c.row));
-  EXPECT_EQ(s.Row(1), kHeading);
+  EXPECT_EQ(s.Row(1), HEADING);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, DictionaryChangedBetweenPasses, testing::ValuesIn(Changes()),

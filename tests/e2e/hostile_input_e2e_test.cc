@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/e2e/robustness_support.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
 
 // CP437 glyphs of the bytes the hostile forms are made of, as the screen shows them.
-const std::string kEscGlyph = "\u2190";  // 1Bh
-const std::string kCsiGlyph = "\u00a2";  // 9Bh
-const std::string kNulGlyph = " ";       // 00h
+const std::string ESC_GLYPH = "\u2190";  // 1Bh
+const std::string CSI_GLYPH = "\u00a2";  // 9Bh
+const std::string NUL_GLYPH = " ";       // 00h
 
 SessionOptions Options(const FixtureFolder& folder, const std::string& locale = "C.UTF-8") {
   SessionOptions o;
@@ -37,16 +37,16 @@ SessionOptions Options(const FixtureFolder& folder, const std::string& locale = 
 testing::AssertionResult StartSearch(PtySession& s, const std::string& save_as = "") {
   if (auto r = AtWordPrompt(s); !r) return r;
   s.Send("beau\r");
-  if (auto r = s.WaitForRow(8, kSaveQuestion); !r) return r;
+  if (auto r = s.WaitForRow(8, SAVE_QUESTION); !r) return r;
   s.Send(save_as.empty() ? "n" : "y" + save_as + "\r");
-  return s.WaitForRow(1, kHeading);
+  return s.WaitForRow(1, HEADING);
 }
 
 // From the finished message to the end of the program, as a user quits.
 testing::AssertionResult FinishAndQuit(PtySession& s) {
-  if (auto r = s.WaitForText(kFinished); !r) return r;
+  if (auto r = s.WaitForText(FINISHED); !r) return r;
   s.Send("c");
-  if (auto r = s.WaitForText(kChoice); !r) return r;
+  if (auto r = s.WaitForText(CHOICE); !r) return r;
   s.Send("q");
   const ExitStatus status = s.WaitExit();
   if (!status.exited || status.code != 0) {
@@ -67,10 +67,10 @@ const TerminalEffects& OrdinaryEffects(const std::string& locale) {
     Dictionary d;
     d.Entry("bO/beau");
     for (int i = 10; i < 22; ++i) d.Entry("bo/w" + std::to_string(i));
-    d.FillTo(kEntryCount).WriteTo(folder);
+    d.FillTo(ENTRY_COUNT).WriteTo(folder);
     PtySession s(Options(folder, locale));
     EXPECT_TRUE(StartSearch(s, "res"));
-    EXPECT_TRUE(s.WaitForText(kPause));
+    EXPECT_TRUE(s.WaitForText(PAUSE));
     s.Send(" ");
     EXPECT_TRUE(FinishAndQuit(s));
     out += s.Received();
@@ -114,28 +114,28 @@ struct Hostile {
 };
 
 // Nine forms, so that with the target's own line the listing has ten lines and no pause.
-const std::vector<Hostile> kHostile = {
-    {"\x1b[2J\x1b[H", kEscGlyph + "[2J" + kEscGlyph + "[H", 0},            // clear, home
-    {"\x1b]0;pwned\x07", kEscGlyph + "]0;pwned", 1},                       // title, BEL end
-    {"\x1b]2;pwned\x1b\\", kEscGlyph + "]2;pwned" + kEscGlyph + "\\", 0},  // title, ST end
-    {"\x1b]52;c;cHduZWQ=\x07", kEscGlyph + "]52;c;cHduZWQ=", 1},           // clipboard
+const std::vector<Hostile> HOSTILE = {
+    {"\x1b[2J\x1b[H", ESC_GLYPH + "[2J" + ESC_GLYPH + "[H", 0},            // clear, home
+    {"\x1b]0;pwned\x07", ESC_GLYPH + "]0;pwned", 1},                       // title, BEL end
+    {"\x1b]2;pwned\x1b\\", ESC_GLYPH + "]2;pwned" + ESC_GLYPH + "\\", 0},  // title, ST end
+    {"\x1b]52;c;cHduZWQ=\x07", ESC_GLYPH + "]52;c;cHduZWQ=", 1},           // clipboard
     {"\x9b"
      "31m\x9b?1049h",
-     kCsiGlyph + "31m" + kCsiGlyph + "?1049h", 0},                       // C1 CSI
-    {"\x1bP+q544e\x1b\\", kEscGlyph + "P+q544e" + kEscGlyph + "\\", 0},  // DCS query
-    {"\x1b[?1000h\x1b[?2004h\x1b=", kEscGlyph + "[?1000h" + kEscGlyph + "[?2004h" + kEscGlyph + "=",
+     CSI_GLYPH + "31m" + CSI_GLYPH + "?1049h", 0},                       // C1 CSI
+    {"\x1bP+q544e\x1b\\", ESC_GLYPH + "P+q544e" + ESC_GLYPH + "\\", 0},  // DCS query
+    {"\x1b[?1000h\x1b[?2004h\x1b=", ESC_GLYPH + "[?1000h" + ESC_GLYPH + "[?2004h" + ESC_GLYPH + "=",
      0},  // mouse, paste, keypad
-    {std::string("a\0b\0c", 5), "a" + kNulGlyph + "b" + kNulGlyph + "c", 0},  // NUL
+    {std::string("a\0b\0c", 5), "a" + NUL_GLYPH + "b" + NUL_GLYPH + "c", 0},  // NUL
     {"\x07\x07\x1b"
      "c",
-     kEscGlyph + "c", 2},  // bells, reset
+     ESC_GLYPH + "c", 2},  // bells, reset
 };
 
 Dictionary HostileDictionary() {
   Dictionary d;
   d.Entry("bO/beau");
-  for (const Hostile& h : kHostile) d.Entry("bo/" + h.written);
-  return d.FillTo(kEntryCount);
+  for (const Hostile& h : HOSTILE) d.Entry("bo/" + h.written);
+  return d.FillTo(ENTRY_COUNT);
 }
 
 TEST(HostileInput, EscapeSequencesInWrittenFormsAreShownAsGlyphsAndSavedAsBytes) {
@@ -143,21 +143,21 @@ TEST(HostileInput, EscapeSequencesInWrittenFormsAreShownAsGlyphsAndSavedAsBytes)
   HostileDictionary().WriteTo(folder);
   PtySession s(Options(folder));
   ASSERT_TRUE(StartSearch(s, "res"));
-  ASSERT_TRUE(s.WaitForText(kFinished));
-  EXPECT_EQ(s.Row(1), kHeading);
+  ASSERT_TRUE(s.WaitForText(FINISHED));
+  EXPECT_EQ(s.Row(1), HEADING);
   EXPECT_EQ(s.Row(3), "beau / beau");
   int bells = 0;
-  for (std::size_t i = 0; i < kHostile.size(); ++i) {
-    EXPECT_EQ(s.Row(4 + static_cast<int>(i)), "beau / " + kHostile[i].shown) << "match " << i;
-    bells += kHostile[i].bells;
+  for (std::size_t i = 0; i < HOSTILE.size(); ++i) {
+    EXPECT_EQ(s.Row(4 + static_cast<int>(i)), "beau / " + HOSTILE[i].shown) << "match " << i;
+    bells += HOSTILE[i].bells;
   }
-  EXPECT_EQ(s.Row(14), kFinished);
+  EXPECT_EQ(s.Row(14), FINISHED);
   ASSERT_TRUE(FinishAndQuit(s));
   EXPECT_TRUE(OnlyOrdinaryEffects(s, "C.UTF-8", bells));
   EXPECT_TRUE(ModesRestored(s));
 
   std::string expected = ResultLine("beau");
-  for (const Hostile& h : kHostile) expected += ResultLine(h.written);
+  for (const Hostile& h : HOSTILE) expected += ResultLine(h.written);
   EXPECT_EQ(folder.Read("res.txt"), expected);
 }
 
@@ -169,7 +169,7 @@ TEST(HostileInput, EscapeSequencesStayGlyphsInAnEightBitLocale) {
   ASSERT_TRUE(StartSearch(s));
   ASSERT_TRUE(FinishAndQuit(s));
   int bells = 0;
-  for (const Hostile& h : kHostile) bells += h.bells;
+  for (const Hostile& h : HOSTILE) bells += h.bells;
   EXPECT_TRUE(OnlyOrdinaryEffects(s, "C", bells));
   for (unsigned char c : s.Received()) ASSERT_LT(c, 0x80) << "a byte above 7Fh in 8-bit mode";
 }
@@ -186,10 +186,10 @@ TEST(HostileInput, SplitLinesCountAsTheItemsTheyMake) {
       .Raw("NMbo/lf\n\rxy\r\n", 2)  // LF CR is one line end
       .Raw("NMbo/de,fg\r\n", 2)     // a comma: "de", then "fg" repeats it
       .Raw("NMbo/" + long_form + std::string(45, 'v') + "\r\n", 2);
-  d.FillTo(kEntryCount - 1).Entry("bo/last").WriteTo(folder);
+  d.FillTo(ENTRY_COUNT - 1).Entry("bo/last").WriteTo(folder);
   PtySession s(Options(folder));
   ASSERT_TRUE(StartSearch(s));
-  ASSERT_TRUE(s.WaitForText(kFinished));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
   EXPECT_EQ(s.Row(3), "beau / beau");
   EXPECT_EQ(s.Row(4), "beau / cr");
   EXPECT_EQ(s.Row(5), "beau / cr");
@@ -205,7 +205,7 @@ TEST(HostileInput, SplitLinesCountAsTheItemsTheyMake) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(s.Row(top + 1 + k), line.substr(80 * k, 80)) << top;
   }
   EXPECT_EQ(s.Row(20), "beau / last");
-  EXPECT_EQ(s.Row(22), kFinished);
+  EXPECT_EQ(s.Row(22), FINISHED);
   ASSERT_TRUE(FinishAndQuit(s));
   EXPECT_EQ(ErrorRow(s), 0) << s.Text();
 }
@@ -213,27 +213,27 @@ TEST(HostileInput, SplitLinesCountAsTheItemsTheyMake) {
 TEST(HostileInput, ATenMegabyteLineIsReadInPiecesWithoutHoldingIt) {
   // 10 MiB of letters: 41120 items of 255 and one of 160, none with a separator, so each
   // repeats the filler entry before it and none matches.
-  constexpr int kLineBytes = 10 * 1024 * 1024;
-  constexpr int kLineItems = kLineBytes / 255 + 1;
+  constexpr int LINE_BYTES = 10 * 1024 * 1024;
+  constexpr int LINE_ITEMS = LINE_BYTES / 255 + 1;
   FixtureFolder folder;
   Dictionary d;
   d.Entry("bO/beau")
       .Entry("qq/before")
-      .Raw("NM" + std::string(kLineBytes - 2, 'a') + "\r\n", kLineItems);
-  d.Entry("bo/after").FillTo(kEntryCount - 1).Entry("bo/last").WriteTo(folder);
+      .Raw("NM" + std::string(LINE_BYTES - 2, 'a') + "\r\n", LINE_ITEMS);
+  d.Entry("bo/after").FillTo(ENTRY_COUNT - 1).Entry("bo/last").WriteTo(folder);
   PtySession s(Options(folder));
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   const long long before = PeakResidentKb(s.pid());
   s.Send("n");
-  ASSERT_TRUE(s.WaitForText(kFinished, 60000));
+  ASSERT_TRUE(s.WaitForText(FINISHED, 60000));
   EXPECT_EQ(s.Row(3), "beau / beau");
   EXPECT_EQ(s.Row(4), "beau / after");
   EXPECT_EQ(s.Row(5), "beau / last");
   // Nothing of the line is held: the peak memory grows by far less than the line. (A
   // sanitizer keeps freed memory in quarantine, so there the figure says nothing.)
-  if (!kSanitized) {
+  if (!SANITIZED) {
     EXPECT_LT(PeakResidentKb(s.pid()) - before, 2048);
   }
   ASSERT_TRUE(FinishAndQuit(s));
@@ -253,22 +253,22 @@ TEST(HostileInput, BinaryDictionaryShowsOnlyGlyphs) {
     }
     return bytes;
   };
-  const char* kEnds[] = {"\r\n", "\r", "\n", "\n\r", ","};
+  const char* ENDS[] = {"\r\n", "\r", "\n", "\n\r", ","};
   FixtureFolder folder;
   Dictionary d;
   // The records hold no "/", so each repeats the entry before it: after every match an
   // entry that matches nothing, so that only the planted ones are listed.
   d.Entry("bO/beau").Entry("qq/none");
   std::vector<std::string> planted;
-  for (int plain = 1; d.items() < kEntryCount - 2; ++plain) {
+  for (int plain = 1; d.items() < ENTRY_COUNT - 2; ++plain) {
     if (plain % 5000 == 0) {
       planted.push_back(random_bytes(30, true));
       d.Raw("NMbo/" + planted.back() + "\r\n", 1).Entry("qq/none");
     } else {
-      d.Raw(random_bytes(1 + static_cast<int>(rng() % 60), false) + kEnds[rng() % 5], 1);
+      d.Raw(random_bytes(1 + static_cast<int>(rng() % 60), false) + ENDS[rng() % 5], 1);
     }
   }
-  d.FillTo(kEntryCount - 1).Entry("bo/last").WriteTo(folder);
+  d.FillTo(ENTRY_COUNT - 1).Entry("bo/last").WriteTo(folder);
 
   PtySession s(Options(folder));
   ASSERT_TRUE(StartSearch(s, "res"));
@@ -299,11 +299,11 @@ std::vector<ShortFile> ShortFiles() {
   std::string noise;
   for (int i = 0; i < 65536; ++i) noise += static_cast<char>(rng() & 0xFF);
   Dictionary one_short;
-  one_short.Entry("bO/beau").FillTo(kEntryCount - 1);
+  one_short.Entry("bO/beau").FillTo(ENTRY_COUNT - 1);
   Dictionary no_line_end;
-  no_line_end.Entry("bO/beau").FillTo(kEntryCount - 1).Raw("NMqq/last", 1);
+  no_line_end.Entry("bO/beau").FillTo(ENTRY_COUNT - 1).Raw("NMqq/last", 1);
   Dictionary end_mark;
-  end_mark.Entry("bO/beau").Raw("\x1a", 0).FillTo(kEntryCount);
+  end_mark.Entry("bO/beau").Raw("\x1a", 0).FillTo(ENTRY_COUNT);
   return {
       {"Empty", "", false},
       {"RandomBytes", noise, false},
@@ -325,13 +325,13 @@ TEST_P(ShortDictionary, EndsWithError62WhereTheItemsRunOut) {
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\r");
   if (f.found) {
-    ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+    ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
     s.Send("n");
   }
   const ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 62) << status.Describe() << "\n" << s.Text();
   if (f.found) {
-    EXPECT_EQ(s.Row(1), kHeading);
+    EXPECT_EQ(s.Row(1), HEADING);
     EXPECT_EQ(s.Row(3), "beau / beau");
     EXPECT_EQ(s.Row(4), "");
     EXPECT_TRUE(IsErrorReport(s.Row(5), 62)) << s.Text();

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/e2e/robustness_support.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -101,12 +101,12 @@ void Start(Scene& scene) { scene.session = std::make_unique<PtySession>(In(scene
 testing::AssertionResult ToSaveQuestion(PtySession& s) {
   if (auto r = AtWordPrompt(s); !r) return r;
   s.Send("beau\r");
-  if (auto r = s.WaitForRow(8, kSaveQuestion); !r) return r;
+  if (auto r = s.WaitForRow(8, SAVE_QUESTION); !r) return r;
   return s.Settle();
 }
 
 void TwoMatches(const FixtureFolder& folder) {
-  Dictionary().Entry("bO/beau").Entry("bo/bot").FillTo(kEntryCount).WriteTo(folder);
+  Dictionary().Entry("bO/beau").Entry("bo/bot").FillTo(ENTRY_COUNT).WriteTo(folder);
 }
 
 std::vector<Wait> Waits() {
@@ -133,19 +133,19 @@ std::vector<Wait> Waits() {
        },
        [](Scene& c) {
          c.session->Send("n");
-         return c.session->WaitForText(kFinished);
+         return c.session->WaitForText(FINISHED);
        }},
       {"Pause",
        [](Scene& c) {
          Dictionary d;
          d.Entry("bO/beau");
          for (int i = 10; i < 22; ++i) d.Entry("bo/w" + std::to_string(i));
-         d.FillTo(kEntryCount).WriteTo(c.folder);
+         d.FillTo(ENTRY_COUNT).WriteTo(c.folder);
          Start(c);
          PtySession& s = *c.session;
          if (auto r = ToSaveQuestion(s); !r) return r;
          s.Send("n");
-         if (auto r = s.WaitForRow(14, kPause); !r) return r;
+         if (auto r = s.WaitForRow(14, PAUSE); !r) return r;
          return s.Settle();
        },
        [](Scene& c) {
@@ -163,7 +163,7 @@ std::vector<Wait> Waits() {
          PtySession& s = *c.session;
          if (auto r = ToSaveQuestion(s); !r) return r;
          s.Send("n");
-         if (auto r = s.WaitForRow(1, kHeading); !r) return r;
+         if (auto r = s.WaitForRow(1, HEADING); !r) return r;
          Dictionary search;
          search.Entry("bO/beau").Entry("bo/bot").Entry("qq/x");
          c.pipe->Write(search.text());
@@ -171,13 +171,13 @@ std::vector<Wait> Waits() {
          Dictionary rest;
          // One line more than the pass reads: the reader looks one byte past the last line
          // end (for more LFs of it), and a pipe that stays open has no end of file.
-         rest.Entry("bO/beau").Entry("bo/bot").Entry("qq/x").FillTo(kEntryCount + 1);
+         rest.Entry("bO/beau").Entry("bo/bot").Entry("qq/x").FillTo(ENTRY_COUNT + 1);
          c.rest = rest.text().substr(search.text().size());
          return s.Settle();
        },
        [](Scene& c) {
          c.pipe->WriteInBackground(c.rest);
-         return c.session->WaitForText(kFinished);
+         return c.session->WaitForText(FINISHED);
        },
        false},
       {"FinishedMessage",
@@ -187,12 +187,12 @@ std::vector<Wait> Waits() {
          PtySession& s = *c.session;
          if (auto r = ToSaveQuestion(s); !r) return r;
          s.Send("n");
-         if (auto r = s.WaitForText(kFinished); !r) return r;
+         if (auto r = s.WaitForText(FINISHED); !r) return r;
          return s.Settle();
        },
        [](Scene& c) {
          c.session->Send("c");
-         return c.session->WaitForText(kChoice);
+         return c.session->WaitForText(CHOICE);
        }},
   };
 }

@@ -19,13 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 
-inline const std::string kHeading = "Looking for words which sound like beau";
+inline const std::string HEADING = "Looking for words which sound like beau";
 
 // The terminal effects in a stream of output bytes, each as one text: "C 07" for a control,
 // "ESC (B", "CSI ?25h", "OSC 0;title", "DCS ...". Cursor addressing (CSI H) is one kind
@@ -36,10 +36,10 @@ class TerminalEffects {
   explicit TerminalEffects(std::string_view bytes, bool utf8 = true) : utf8_(utf8) {
     VTerm* vt = vterm_new(25, 80);
     vterm_set_utf8(vt, utf8 ? 1 : 0);
-    static const VTermParserCallbacks kCallbacks = {
+    static const VTermParserCallbacks CALLBACKS = {
         OnText, OnControl, OnEscape, OnCsi, OnOsc, OnDcs, nullptr,
     };
-    vterm_parser_set_callbacks(vt, &kCallbacks, this);
+    vterm_parser_set_callbacks(vt, &CALLBACKS, this);
     vterm_input_write(vt, bytes.data(), bytes.size());
     vterm_free(vt);
   }
@@ -230,15 +230,15 @@ inline int ErrorRow(const PtySession& s) {
 
 // Whether the build under test runs with AddressSanitizer (the tests are built alike).
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
+inline constexpr bool SANITIZED = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
+inline constexpr bool SANITIZED = true;
 #else
-inline constexpr bool kSanitized = false;
+inline constexpr bool SANITIZED = false;
 #endif
 #else
-inline constexpr bool kSanitized = false;
+inline constexpr bool SANITIZED = false;
 #endif
 
 }  // namespace e2e

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
@@ -35,18 +35,18 @@ class SearchE2e : public testing::Test {
 };
 
 TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
-  folder_.WriteDictionary(TwelveMatches(), kEntryCount);
+  folder_.WriteDictionary(TwelveMatches(), ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   s.Send("y");
-  ASSERT_TRUE(s.WaitForRow(10, kFileNamePrompt));
+  ASSERT_TRUE(s.WaitForRow(10, FILE_NAME_PROMPT));
   ASSERT_TRUE(s.WaitForCursor(11, 3));
   s.Send("res\r");
 
   // The listing stops on the pause line with the twelfth match not yet shown.
-  ASSERT_TRUE(s.WaitForRow(14, kPause));
+  ASSERT_TRUE(s.WaitForRow(14, PAUSE));
   ASSERT_TRUE(s.Settle());
   EXPECT_EQ(s.Row(1), "Looking for words which sound like beau");
   EXPECT_EQ(s.Row(2), "");
@@ -60,21 +60,21 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
 
   s.Send("x");
   ASSERT_TRUE(s.WaitForRow(16, "beau / " + Name(12)));
-  ASSERT_TRUE(s.WaitForRow(18, kFinished));
+  ASSERT_TRUE(s.WaitForRow(18, FINISHED));
   s.Send("C\r");  // only a small c goes on
   ASSERT_TRUE(s.Settle());
   EXPECT_EQ(s.Row(20), "");
   s.Send("c");
   ASSERT_TRUE(s.WaitForRow(20, "All the words which sound like beau have been saved in a file "
                                "called res.txt"));
-  ASSERT_TRUE(s.WaitForRow(22, kChoice));
+  ASSERT_TRUE(s.WaitForRow(22, CHOICE));
 
   std::string expected = "beau          beau\r\n";
   for (int i = 2; i <= 12; ++i) expected += Name(i) + "           beau\r\n";
   EXPECT_EQ(folder_.Read("res.txt"), expected);
 
   s.Send("o");
-  ASSERT_TRUE(s.WaitForRow(1, kTitle));
+  ASSERT_TRUE(s.WaitForRow(1, TITLE));
   ASSERT_TRUE(AtWordPrompt(s));
   for (int row = 7; row <= 25; ++row) EXPECT_EQ(s.Row(row), "") << "row " << row;
   s.Send("nothing\r");
@@ -84,32 +84,32 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
   s.Send("\x1b");  // Esc on an empty line changes nothing
   s.Pump(100);     // a key after it, not an Alt+letter
   s.Send("w05\r");
-  ASSERT_TRUE(s.WaitForRow(7, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(7, SAVE_QUESTION));
   s.Send("n");
-  ASSERT_TRUE(s.WaitForRow(14, kPause));  // the page counter starts at 0 again
+  ASSERT_TRUE(s.WaitForRow(14, PAUSE));  // the page counter starts at 0 again
   s.Send(" ");
-  ASSERT_TRUE(s.WaitForRow(18, kFinished));
+  ASSERT_TRUE(s.WaitForRow(18, FINISHED));
   s.Send("cq");
   ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
 }
 
 TEST_F(SearchE2e, KeysTypedAheadAnswerEveryQuestionAndPause) {
-  folder_.WriteDictionary(TwelveMatches(), kEntryCount);
+  folder_.WriteDictionary(TwelveMatches(), ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\rn cq");
   ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_EQ(s.Row(16), "beau / " + Name(12));
-  EXPECT_EQ(s.Row(18), kFinished);
-  EXPECT_EQ(s.Row(21), kChoice);
+  EXPECT_EQ(s.Row(18), FINISHED);
+  EXPECT_EQ(s.Row(21), CHOICE);
   EXPECT_EQ(s.Cursor(), std::pair(22, 1));
 }
 
 TEST_F(SearchE2e, AccentedWordsAreShownInTheirOwnLettersButNotTyped) {
   // été and êtes in the PC character set: 82h is é, 88h is ê.
-  folder_.WriteDictionary({"bO/beau", "bo/\x82t\x82", "bOt/\x88tes"}, kEntryCount);
+  folder_.WriteDictionary({"bO/beau", "bo/\x82t\x82", "bOt/\x88tes"}, ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("b\xc3\xa9" "eau");  // the line editor takes printable ASCII only: é is dropped
@@ -119,18 +119,18 @@ TEST_F(SearchE2e, AccentedWordsAreShownInTheirOwnLettersButNotTyped) {
   ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like beau"));
   ASSERT_TRUE(s.WaitForRow(4, "beau / \xc3\xa9t\xc3\xa9"));
   ASSERT_TRUE(s.WaitForRow(5, "beau / \xc3\xaates"));
-  ASSERT_TRUE(s.WaitForText(kFinished));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
   // The file keeps the dictionary's own bytes.
   EXPECT_EQ(folder_.Read("accents.txt"), "beau          beau\r\n\x82t\x82           beau\r\n"
                                          "\x88tes          beau\r\n");
 }
 
 TEST_F(SearchE2e, TheScreenDeviceShowsTheResultLinesAmongTheMatches) {
-  folder_.WriteDictionary({"bO/beau", "bo/bot"}, kEntryCount);
+  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\ryscrn:\r");
-  ASSERT_TRUE(s.WaitForText(kFinished));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
   EXPECT_EQ(s.Row(3), "beau / beau");
   EXPECT_EQ(s.Row(4), "beau              beau");  // 14 blanks: a device's zone is always full
   EXPECT_EQ(s.Row(5), "beau / bot");
@@ -142,11 +142,11 @@ TEST_F(SearchE2e, TheScreenDeviceShowsTheResultLinesAmongTheMatches) {
 }
 
 TEST_F(SearchE2e, TheNullDeviceTakesEverythingAndKeepsNothing) {
-  folder_.WriteDictionary({"bO/beau", "bo/bot"}, kEntryCount);
+  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("beau\ryNULL:\r");
-  ASSERT_TRUE(s.WaitForText(kFinished));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
   EXPECT_EQ(s.Row(3), "beau / beau");
   EXPECT_EQ(s.Row(4), "beau / bot");
   EXPECT_EQ(s.Row(5), "");
@@ -159,7 +159,7 @@ TEST_F(SearchE2e, TheNullDeviceTakesEverythingAndKeepsNothing) {
 }
 
 TEST_F(SearchE2e, TheDictionaryIsNeverTheResultFile) {
-  folder_.WriteDictionary({"bO/beau", "bo/bot"}, kEntryCount);
+  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
   const std::string before = folder_.Read("dico.txt");
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));

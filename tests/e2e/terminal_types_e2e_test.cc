@@ -9,15 +9,15 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kMatches = 30;  // two full pages and a part, so the listing scrolls
-const std::string kHeading = "Looking for words which sound like beau";
+constexpr int MATCHES = 30;  // two full pages and a part, so the listing scrolls
+const std::string HEADING = "Looking for words which sound like beau";
 
 struct TerminalType {
   std::string term;
@@ -28,7 +28,7 @@ struct TerminalType {
 
 void PrintTo(const TerminalType& t, std::ostream* os) { *os << "TERM=" << t.term; }
 
-const TerminalType kTerminals[] = {
+const TerminalType TERMINALS[] = {
     {"xterm-256color", "\x7f", "\x1bOD", true}, {"screen-256color", "\x7f", "\x1bOD", true},
     {"tmux-256color", "\x7f", "\x1bOD", true},  {"linux", "\x7f", "\x1b[D", true},
     {"vt100", "\x08", "\x1bOD", false},
@@ -43,16 +43,16 @@ std::string MatchWord(int i) {
 // heading, the matches with a pause line and an empty row after every eleventh, then an
 // empty row and the finished message.
 std::vector<std::string> SearchTranscript() {
-  std::vector<std::string> lines = {kHeading, ""};
-  for (int i = 0; i < kMatches; ++i) {
+  std::vector<std::string> lines = {HEADING, ""};
+  for (int i = 0; i < MATCHES; ++i) {
     lines.push_back("beau / " + (i == 0 ? std::string("beau") : MatchWord(i)));
     if ((i + 1) % 11 == 0) {
-      lines.push_back(kPause);
+      lines.push_back(PAUSE);
       lines.push_back("");
     }
   }
   lines.push_back("");
-  lines.push_back(kFinished);
+  lines.push_back(FINISHED);
   return lines;
 }
 
@@ -60,8 +60,8 @@ class TerminalTypeE2e : public testing::TestWithParam<TerminalType> {
  protected:
   TerminalTypeE2e() {
     std::vector<std::string> entries = {"bO/beau"};
-    for (int i = 1; i < kMatches; ++i) entries.push_back("bO/" + MatchWord(i));
-    folder_.WriteDictionary(entries, kEntryCount);
+    for (int i = 1; i < MATCHES; ++i) entries.push_back("bO/" + MatchWord(i));
+    folder_.WriteDictionary(entries, ENTRY_COUNT);
   }
 
   FixtureFolder folder_;
@@ -88,7 +88,7 @@ TEST_P(TerminalTypeE2e, SearchLooksRight) {
   ASSERT_TRUE(s.WaitForRow(6, "? bea"));
   EXPECT_EQ(s.Cursor(), std::pair(6, 6));
   s.Send("u\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   s.Send("n");
 
   const std::vector<std::string> transcript = SearchTranscript();
@@ -102,7 +102,7 @@ TEST_P(TerminalTypeE2e, SearchLooksRight) {
     }
   };
   // The first pause: the screen as it was written, nothing scrolled yet.
-  ASSERT_TRUE(s.WaitForRow(14, kPause));
+  ASSERT_TRUE(s.WaitForRow(14, PAUSE));
   ASSERT_TRUE(s.WaitForCursor(16, 1));
   ASSERT_TRUE(s.Settle());
   shows(0, 15);
@@ -110,13 +110,13 @@ TEST_P(TerminalTypeE2e, SearchLooksRight) {
   // the cursor on its last row.
   s.Send(" ");
   ASSERT_TRUE(s.WaitForText("beau / " + MatchWord(21)));
-  ASSERT_TRUE(s.WaitForRow(22, kPause));
+  ASSERT_TRUE(s.WaitForRow(22, PAUSE));
   ASSERT_TRUE(s.WaitForCursor(24, 1));
   ASSERT_TRUE(s.Settle());
   shows(28 - 23, 28);
   // The end: the transcript's last 23 lines and the cursor below them.
   s.Send(" ");
-  ASSERT_TRUE(s.WaitForRow(23, kFinished));
+  ASSERT_TRUE(s.WaitForRow(23, FINISHED));
   ASSERT_TRUE(s.WaitForCursor(24, 1));
   const int all = static_cast<int>(transcript.size());
   shows(all - 23, all);
@@ -127,17 +127,17 @@ TEST_P(TerminalTypeE2e, SearchLooksRight) {
   }
 
   s.Send("c");
-  ASSERT_TRUE(s.WaitForText(kChoice));
+  ASSERT_TRUE(s.WaitForText(CHOICE));
   s.Send("q");
   ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
-  EXPECT_EQ(s.Row(23), kChoice);
+  EXPECT_EQ(s.Row(23), CHOICE);
   EXPECT_EQ(s.Cursor(), std::pair(24, 1));
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_TRUE(ModesRestored(s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeE2e, testing::ValuesIn(kTerminals),
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTypeE2e, testing::ValuesIn(TERMINALS),
                          [](const testing::TestParamInfo<TerminalType>& info) {
                            std::string name;
                            for (char c : info.param.term)

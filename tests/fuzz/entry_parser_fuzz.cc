@@ -1,7 +1,7 @@
-// The entry parser on any sequence of items: the phonetic form is at most 100 characters
-// and holds no "/", the written form is the end of the item, and an item either is two
-// characters, the phonetic form, "/" and the written form, or leaves the entry unchanged.
-// The passes' CurrentEntry, which keeps the item instead of copying its forms, agrees.
+// The current entry on any sequence of items, each overwritten once it is taken, as the
+// reader's block is: the phonetic form is at most 100 characters and holds no "/", the
+// written form is the end of the item, and an item either is two characters, the phonetic
+// form, "/" and the written form, or leaves the entry unchanged.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -12,16 +12,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  dialogue::Entry entry;
   dialogue::CurrentEntry current;
-  std::string storage;  // the passes' reused item text, handed back and forth by Take
+  std::string storage;  // the passes' reused item text, handed to Take as a view
   while (in.remaining_bytes() > 0) {
     const std::string item = in.ConsumeRandomLengthString(300);
-    const dialogue::Entry before = entry;
-    dialogue::ParseItem(item, entry);
+    const dialogue::Entry before = current.ToEntry();
     storage.assign(item);
     current.Take(storage);
-    FUZZ_CHECK(current.ToEntry() == entry, "the current entry of the passes agrees");
+    // Slashes, so that a form still looking into the storage would show.
+    storage.assign(storage.size(), '/');
+    const dialogue::Entry entry = current.ToEntry();
 
     FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(dialogue::SEPARATOR_SCAN_LIMIT),
                "phonetic form at most 100 characters");

@@ -1,8 +1,8 @@
 // The item reader on any file contents, fetched in whole blocks or in short pieces, with
 // or without a failing fetch: reading ends with error 62 (or the fetch's own error) after
 // at most one item per byte, no item exceeds ITEM_LIMIT, the items are pieces of the data
-// before the first 1Ah in file order, how the bytes were fetched (and whether as views of
-// the block) changes nothing, and no fetch follows the end of the data or a failed fetch.
+// before the first 1Ah in file order, how the bytes were fetched changes nothing, and no
+// fetch follows the end of the data or a failed fetch.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/item_reader.h"
+#include "console/files/item_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -53,23 +53,16 @@ struct Outcome {
   int error = 0;
 };
 
-// Reads every item; views reads them as views of the reader's block, as the dictionary
-// passes do, each copied before the next read.
-Outcome ReadAll(const std::string& data, int piece, bool views, int fail_at = 0,
-                int fail_error = 0) {
+// Reads every item as the dictionary passes do, a view of the reader's block, each copied
+// before the next read.
+Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_error = 0) {
   FuzzSource source(data, piece, fail_at, fail_error);
   console::ItemReader reader(source);
   Outcome out;
   try {
     reader.Start(1);
     // Every item consumes at least one byte, so more items than bytes means a loop.
-    for (std::size_t k = 0; k <= data.size(); ++k) {
-      if (views) {
-        out.items.emplace_back(reader.ReadItemView(1));
-      } else {
-        out.items.push_back(reader.ReadItem(1));
-      }
-    }
+    for (std::size_t k = 0; k <= data.size(); ++k) out.items.emplace_back(reader.ReadItemView(1));
     FUZZ_CHECK(false, "reading ends with an error within one item per byte");
   } catch (const console::RunTimeError& e) {
     out.error = e.number();
@@ -85,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fail_at = in.ConsumeIntegralInRange(0, 8);
   const std::string file = in.ConsumeRemainingBytesAsString();
 
-  const Outcome whole = ReadAll(file, console::READ_BLOCK, false);
-  FUZZ_CHECK(whole.error == console::error::kInputPastEnd, "reading ends with error 62");
+  const Outcome whole = ReadAll(file, console::READ_BLOCK);
+  FUZZ_CHECK(whole.error == console::error::INPUT_PAST_END, "reading ends with error 62");
 
   const std::string readable = file.substr(0, file.find('\x1A'));
   std::size_t from = 0;
@@ -98,15 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     from = at + item.size();
   }
 
-  const Outcome pieces = ReadAll(file, piece, true);
+  const Outcome pieces = ReadAll(file, piece);
   FUZZ_CHECK(pieces.items == whole.items && pieces.error == whole.error,
-             "short fetches, read as views, deliver the same items");
+             "short fetches deliver the same items");
 
   if (fail_at > 0) {
-    const Outcome failed = ReadAll(file, piece, true, fail_at, console::error::kDiskMedia);
-    FUZZ_CHECK(
-        failed.error == console::error::kDiskMedia || failed.error == console::error::kInputPastEnd,
-        "a failed fetch raises its own error");
+    const Outcome failed = ReadAll(file, piece, fail_at, console::error::DISK_MEDIA);
+    FUZZ_CHECK(failed.error == console::error::DISK_MEDIA ||
+                   failed.error == console::error::INPUT_PAST_END,
+               "a failed fetch raises its own error");
     FUZZ_CHECK(failed.items.size() <= whole.items.size() &&
                    std::equal(failed.items.begin(), failed.items.end(), whole.items.begin()),
                "the items before a failed fetch are those of the file");

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/terminal_caps.h"
+#include "console/keys/key_decoder.h"
+#include "console/terminal/terminal_caps.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -71,7 +71,7 @@ std::deque<Keystroke> AtOnce(const std::vector<Piece>& pieces, bool utf8, bool t
     for (const Piece& p : pieces) all += p.bytes;
     decoder.Feed(all, 0, out);
   }
-  decoder.Expire(KeyDecoder::kEscapeTimeoutMs, out);
+  decoder.Expire(KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   FUZZ_CHECK(!decoder.pending(), "nothing held back after the timeout");
   return out;
 }
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool terminal_keys = in.ConsumeBool();
   std::vector<Piece> pieces;
   while (in.remaining_bytes() > 0) {
-    const int gap = in.ConsumeIntegralInRange(0, 2 * KeyDecoder::kEscapeTimeoutMs);
+    const int gap = in.ConsumeIntegralInRange(0, 2 * KeyDecoder::ESCAPE_TIMEOUT_MS);
     pieces.push_back({gap, in.ConsumeRandomLengthString(80)});
   }
 
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       decoder.Feed(p.bytes, now, out);
       if (decoder.pending()) {
         FUZZ_CHECK(
-            decoder.deadline() > now && decoder.deadline() <= now + KeyDecoder::kEscapeTimeoutMs,
+            decoder.deadline() > now && decoder.deadline() <= now + KeyDecoder::ESCAPE_TIMEOUT_MS,
             "held-back bytes are due within the Esc timeout");
       }
     }

@@ -1,21 +1,21 @@
 // The line editor on any keystrokes: the line value is a piece of the typed line and at
-// most LINE_MAX characters, the grid's cursor stays in rows 1..24 and columns 1..80 at every
+// most LINE_LIMIT characters, the grid's cursor stays in rows 1..24 and columns 1..80 at every
 // step with row 25 blank, the echo shows the prompt and the typed line and nothing else,
 // and Enter always ends the line. Keystrokes reach the editor as terminal bytes through
 // the real keyboard and decoder, each lone Esc followed by a pause so it is not a sequence.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/keyboard.h"
-#include "console/keystroke.h"
-#include "console/line_input.h"
-#include "console/screen.h"
+#include "console/keys/key_decoder.h"
+#include "console/keys/keyboard.h"
+#include "console/keys/keystroke.h"
+#include "console/keys/line_input.h"
+#include "console/screen/screen.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/scripted_key_input.h"
 
 namespace {
 
@@ -34,61 +34,30 @@ class BoundsDisplay : public console::Display {
   void Beep() override { FUZZ_CHECK(false, "the editor never beeps"); }
 };
 
-// Terminal bytes at set times on a clock of its own.
-class TimedBytes : public console::KeyInput {
- public:
-  void Add(long long at_ms, std::string bytes) { chunks_.push_back({at_ms, std::move(bytes)}); }
-
-  void Read(std::string& out, int timeout_ms) override {
-    if (chunks_.empty()) {
-      FUZZ_CHECK(timeout_ms >= 0, "Enter ends the line: no wait after the last key");
-      now_ += timeout_ms;
-      return;
-    }
-    const Chunk& next = chunks_.front();
-    if (timeout_ms >= 0 && next.at_ms > now_ + timeout_ms) {
-      now_ += timeout_ms;
-      return;
-    }
-    if (next.at_ms > now_) now_ = next.at_ms;
-    out += next.bytes;
-    chunks_.pop_front();
-  }
-  long long NowMs() override { return now_; }
-
- private:
-  struct Chunk {
-    long long at_ms;
-    std::string bytes;
-  };
-  std::deque<Chunk> chunks_;
-  long long now_ = 0;
-};
-
 struct ExtendedKey {
   const char* bytes;
   std::uint8_t scan;
 };
 
-constexpr ExtendedKey kExtended[] = {
-    {"\x1b[D", console::key::kLeft},    {"\x1b[C", console::key::kRight},
-    {"\x1b[A", console::key::kUp},      {"\x1b[B", console::key::kDown},
-    {"\x1b[H", console::key::kHome},    {"\x1b[F", console::key::kEnd},
-    {"\x1b[3~", console::key::kDelete}, {"\x1b[2~", console::key::kInsert},
-    {"\x1bOP", console::key::kF1},      {"\x1b[1;5D", 115},  // Ctrl-Left
+constexpr ExtendedKey EXTENDED[] = {
+    {"\x1b[D", console::key::LEFT},    {"\x1b[C", console::key::RIGHT},
+    {"\x1b[A", console::key::UP},      {"\x1b[B", console::key::DOWN},
+    {"\x1b[H", console::key::HOME},    {"\x1b[F", console::key::END},
+    {"\x1b[3~", console::key::DELETE}, {"\x1b[2~", console::key::INSERT},
+    {"\x1bOP", console::key::F1},      {"\x1b[1;5D", 115},  // Ctrl-Left
 };
 
 // What the typed line is after the keys, by the editor's table.
 std::string Typed(const std::vector<Keystroke>& keys) {
   std::string typed;
   for (const Keystroke& k : keys) {
-    if (k.code == console::key::kEnter) break;
+    if (k.code == console::key::ENTER) break;
     if (k.code >= 32 && k.code <= 126) {
-      if (typed.size() < static_cast<std::size_t>(console::LINE_MAX)) typed.push_back(k.code);
-    } else if (k.code == console::key::kBackspace ||
-               (k.extended() && k.scan == console::key::kLeft)) {
+      if (typed.size() < static_cast<std::size_t>(console::LINE_LIMIT)) typed.push_back(k.code);
+    } else if (k.code == console::key::BACKSPACE ||
+               (k.extended() && k.scan == console::key::LEFT)) {
       if (!typed.empty()) typed.pop_back();
-    } else if (k.code == console::key::kEsc) {
+    } else if (k.code == console::key::ESC) {
       typed.clear();
     }
   }
@@ -102,28 +71,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool from_last_row = in.ConsumeBool();
   const int start_column = in.ConsumeIntegralInRange(1, console::SCREEN_COLUMNS);
 
-  TimedBytes input;
+  console::ScriptedKeyInput input;
   std::vector<Keystroke> keys;
   long long at = 0;
   while (in.remaining_bytes() > 0) {
     const std::uint8_t b = in.ConsumeIntegral<std::uint8_t>();
     if (b == 0) {
       const ExtendedKey& e =
-          kExtended[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kExtended) - 1)];
-      input.Add(at, e.bytes);
+          EXTENDED[in.ConsumeIntegralInRange<std::size_t>(0, std::size(EXTENDED) - 1)];
+      input.Arrive(at, e.bytes);
       keys.push_back({0, e.scan});
-    } else if (b == console::key::kEsc) {
-      input.Add(at, "\x1b");
-      at += 2 * console::KeyDecoder::kEscapeTimeoutMs;
+    } else if (b == console::key::ESC) {
+      input.Arrive(at, "\x1b");
+      at += 2 * console::KeyDecoder::ESCAPE_TIMEOUT_MS;
       keys.push_back({b, 0});
     } else {
       // Without UTF-8 every byte is its own code; DEL is the Backspace key.
-      input.Add(at, std::string(1, static_cast<char>(b)));
-      keys.push_back({b == 0x7F ? console::key::kBackspace : b, 0});
+      input.Arrive(at, std::string(1, static_cast<char>(b)));
+      keys.push_back({b == 0x7F ? console::key::BACKSPACE : b, 0});
     }
   }
-  input.Add(at, "\r");
-  keys.push_back({console::key::kEnter, 0});
+  input.Arrive(at, "\r");
+  keys.push_back({console::key::ENTER, 0});
 
   BoundsDisplay display;
   console::Screen screen(&display);
@@ -133,10 +102,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     screen.PlaceText(std::string(start_column - 1, 'x'));
   }
   console::Keyboard keyboard(input, console::KeyDecoder(false));
-  const std::string value = console::ReadLine(screen, keyboard);
+  std::string value;
+  try {
+    value = console::ReadLine(screen, keyboard);
+  } catch (const console::ScriptExhausted&) {
+    FUZZ_CHECK(false, "Enter ends the line: no wait after the last key");
+  }
 
   const std::string typed = Typed(keys);
-  FUZZ_CHECK(value.size() <= static_cast<std::size_t>(console::LINE_MAX),
+  FUZZ_CHECK(value.size() <= static_cast<std::size_t>(console::LINE_LIMIT),
              "line value at most 255 characters");
   FUZZ_CHECK(typed.find(value) != std::string::npos, "line value is a piece of the typed line");
   const Grid& g = screen.grid();

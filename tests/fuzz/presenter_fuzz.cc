@@ -12,11 +12,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/presenter.h"
-#include "console/terminal_caps.h"
-#include "tests/e2e/emulated_screen.h"
+#include "console/screen/cp437.h"
+#include "console/terminal/presenter.h"
+#include "console/terminal/terminal_caps.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/emulated_screen.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/screen.h"
+#include "console/screen/screen.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(g.column >= 1 && g.column <= console::SCREEN_COLUMNS, "cursor column in 1..80");
     FUZZ_CHECK(std::all_of(g.cells.begin(), g.cells.end(),
                            [](const console::Cell& c) {
-                             return c.attribute == console::kLightGreyOnBlack;
+                             return c.attribute == console::LIGHT_GREY_ON_BLACK;
                            }),
                "every cell light grey on black");
     if (cleared) {

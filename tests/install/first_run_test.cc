@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/install/run_command.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ using install::RunCommand;
 using testing::HasSubstr;
 
 // The first start builds the whole program in Release.
-constexpr int kBuildTimeoutMs = 600000;
-const std::vector<std::pair<std::string, std::string>> kBuildEnv = {{"JOBS", "4"}};
+constexpr int BUILD_TIMEOUT_MS = 600000;
+const std::vector<std::pair<std::string, std::string>> BUILD_ENV = {{"JOBS", "4"}};
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
@@ -55,9 +55,9 @@ class FirstRun : public testing::Test {
     o.program = Script();
     o.args = args;
     o.cwd = cwd;
-    o.env = kBuildEnv;
+    o.env = BUILD_ENV;
     auto s = std::make_unique<e2e::PtySession>(o);
-    EXPECT_TRUE(s->WaitForRow(6, "?", kBuildTimeoutMs));
+    EXPECT_TRUE(s->WaitForRow(6, "?", BUILD_TIMEOUT_MS));
     EXPECT_TRUE(e2e::AtWordPrompt(*s));
     return s;
   }
@@ -105,8 +105,8 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
                                 (c.linked ? " (dico.txt: a link to the shipped dictionary)" : "") +
                                 "; result files go there";
     const std::string& received = s->Received();
-    EXPECT_EQ(Count(received, message), 1u) << received.substr(0, received.find(e2e::kTitle));
-    EXPECT_LT(received.find(message), received.find(e2e::kTitle));
+    EXPECT_EQ(Count(received, message), 1u) << received.substr(0, received.find(e2e::TITLE));
+    EXPECT_LT(received.find(message), received.find(e2e::TITLE));
     s->HangUp();
     EXPECT_TRUE(s->WaitExit().ended);
 
@@ -124,15 +124,15 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
 TEST_F(FirstRun, SavedListGoesToTheWorkFolder) {
   std::unique_ptr<e2e::PtySession> s = Start(clone_);
   s->Send("bon\r");
-  ASSERT_TRUE(s->WaitForRow(8, e2e::kSaveQuestion));
+  ASSERT_TRUE(s->WaitForRow(8, e2e::SAVE_QUESTION));
   s->Send("y");
-  ASSERT_TRUE(s->WaitForRow(10, e2e::kFileNamePrompt));
+  ASSERT_TRUE(s->WaitForRow(10, e2e::FILE_NAME_PROMPT));
   s->Send("bon\r");
   // Past every pause to the end: a pause stands two rows above the cursor.
-  auto finished = [&] { return s->Text().find(e2e::kFinished) != std::string::npos; };
+  auto finished = [&] { return s->Text().find(e2e::FINISHED) != std::string::npos; };
   auto at_pause = [&] {
     const int row = s->Cursor().first;
-    return row > 2 && s->Row(row - 2) == e2e::kPause;
+    return row > 2 && s->Row(row - 2) == e2e::PAUSE;
   };
   for (std::string previous;;) {
     ASSERT_TRUE(s->WaitFor([&] { return finished() || (at_pause() && s->Text() != previous); },
@@ -143,7 +143,7 @@ TEST_F(FirstRun, SavedListGoesToTheWorkFolder) {
     s->Send(" ");
   }
   s->Send("c");
-  ASSERT_TRUE(s->WaitForText(e2e::kChoice));
+  ASSERT_TRUE(s->WaitForText(e2e::CHOICE));
   s->Send("q");
   const e2e::ExitStatus status = s->WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
@@ -172,7 +172,7 @@ TEST_F(FirstRun, UsageAndWrongArguments) {
     SCOPED_TRACE(c.args[0]);
     std::vector<std::string> argv = {Script()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const CommandOutput r = RunCommand(argv, kBuildEnv, clone_);
+    const CommandOutput r = RunCommand(argv, BUILD_ENV, clone_);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << r.out;
     if (c.err.empty()) {
@@ -188,7 +188,7 @@ TEST_F(FirstRun, UsageAndWrongArguments) {
 TEST_F(FirstRun, FailedBuildShowsTheCompilerMessages) {
   const std::string source = clone_ + "/dialogue/main.cc";
   std::ofstream(source, std::ios::app) << "\n#error broken on purpose by the first-run test\n";
-  const CommandOutput r = RunCommand({Script()}, kBuildEnv, clone_);
+  const CommandOutput r = RunCommand({Script()}, BUILD_ENV, clone_);
   RunCommand({"git", "-C", clone_, "checkout", "--", "dialogue/main.cc"});
   EXPECT_NE(r.status, 0);
   EXPECT_THAT(r.err, HasSubstr("main.cc"));

@@ -15,25 +15,25 @@
 #include <utility>
 #include <vector>
 
-#include "console/cp437.h"
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
+#include "console/screen/cp437.h"
 #include "tests/install/run_command.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
+using e2e::CHOICE;
+using e2e::FINISHED;
 using e2e::FixtureFolder;
-using e2e::kChoice;
-using e2e::kFinished;
-using e2e::kPause;
-using e2e::kSaveQuestion;
+using e2e::PAUSE;
 using e2e::PtySession;
+using e2e::SAVE_QUESTION;
 using e2e::SessionOptions;
 using install::ReadFile;
 using install::RunCommand;
 
-constexpr int kPageLines = 11;
+constexpr int PAGE_LINES = 11;
 
 // The written forms of a dico.txt as the screen shows them (CP437 glyphs in UTF-8).
 std::set<std::string> WrittenForms(const std::string& dictionary) {
@@ -108,7 +108,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   PtySession s(o);
   ASSERT_TRUE(s.WaitForRow(6, "?"));
   s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
   s.Send("n");
   ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like bon"));
 
@@ -125,7 +125,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   // A pause stands two rows above the cursor, an empty row between them.
   auto at_pause = [&] {
     const auto [row, column] = s.Cursor();
-    return column == 1 && row > 2 + kPageLines + 2 && s.Row(row - 2) == kPause &&
+    return column == 1 && row > 2 + PAGE_LINES + 2 && s.Row(row - 2) == PAUSE &&
            s.Row(row - 1).empty();
   };
   int pauses = 0;
@@ -133,22 +133,22 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   for (;;) {
     ASSERT_TRUE(s.WaitFor(
         [&] {
-          return s.Text().find(kFinished) != std::string::npos ||
+          return s.Text().find(FINISHED) != std::string::npos ||
                  (at_pause() && s.Text() != previous);
         },
         "the next pause or the end"));
     ASSERT_TRUE(s.Settle());
-    if (s.Text().find(kFinished) != std::string::npos) break;
+    if (s.Text().find(FINISHED) != std::string::npos) break;
     ASSERT_TRUE(at_pause());
     const int pause_row = s.Cursor().first - 2;
-    take(pause_row - kPageLines, pause_row - 1);  // eleven lines to a page
+    take(pause_row - PAGE_LINES, pause_row - 1);  // eleven lines to a page
     ++pauses;
     previous = s.Text();
     s.Send(" ");
   }
   // The last page: the match lines above the empty row before the finished message.
   const int finished_row = s.Cursor().first - 1;
-  ASSERT_EQ(s.Row(finished_row), kFinished) << s.Text();
+  ASSERT_EQ(s.Row(finished_row), FINISHED) << s.Text();
   int first = finished_row - 1;
   while (first > 1 && s.Row(first - 1).rfind("bon / ", 0) == 0) --first;
   take(first, finished_row - 2);
@@ -156,7 +156,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_GE(pauses, 1) << "bon has more than eleven neighbours in any French dictionary";
   EXPECT_NE(std::find(listed.begin(), listed.end(), "bon"), listed.end());
   s.Send("c");
-  ASSERT_TRUE(s.WaitForText(kChoice));
+  ASSERT_TRUE(s.WaitForText(CHOICE));
   s.Send("q");
   const e2e::ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();

@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e/expected_texts.h"
-#include "tests/e2e/fixture_folder.h"
-#include "tests/e2e/pty_session.h"
 #include "tests/install/run_command.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
 
 namespace {
 
@@ -92,10 +92,10 @@ TEST_F(DebianPackage, UnpackedFilesWork) {
   o.program = root.PathOf("usr/bin/voxibar");
   o.cwd = work.path();
   e2e::PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(1, e2e::kTitle));
+  ASSERT_TRUE(s.WaitForRow(1, e2e::TITLE));
   ASSERT_TRUE(e2e::AtWordPrompt(s));
   s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, e2e::kSaveQuestion));
+  ASSERT_TRUE(s.WaitForRow(8, e2e::SAVE_QUESTION));
   s.HangUp();
   EXPECT_TRUE(s.WaitExit().ended);
 }

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/e2e/fixture_folder.h"
+#include "tests/support/fixture_folder.h"
 
 extern char** environ;
 

@@ -1,0 +1,22 @@
+// What the file group's parts share: the sizes that bound items, names, input blocks and
+// print zones, and the host paths behind the printer and serial-port device names.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace console {
+
+inline constexpr int ZONE_WIDTH = 14;
+inline constexpr int ITEM_LIMIT = 255;
+inline constexpr int NAME_LIMIT = 255;
+inline constexpr int READ_BLOCK = 128;
+
+// Host paths behind the printer and serial-port device names; tests point them elsewhere.
+struct DevicePaths {
+  std::array<std::string, 3> printers{"/dev/lp0", "/dev/lp1", "/dev/lp2"};
+  std::array<std::string, 2> serial_ports{"/dev/ttyS0", "/dev/ttyS1"};
+  int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
+};
+
+}  // namespace console

@@ -1,0 +1,180 @@
+// The numbered open-file records, kept in the order of opening, and the dispatch of each
+// operation to the disk file or device behind the number. Failures are raised here, with
+// the caller's location.
+#include "console/files/text_files.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/files/devices.h"
+#include "console/files/disk_file.h"
+#include "console/files/file_names.h"
+#include "console/files/item_reader.h"
+
+namespace console {
+
+struct TextFiles::OpenFile {
+  int number = 0;
+  bool input = false;
+  Device device = Device::DISK;
+  int fd = -1;                            // disk files
+  DeviceOutput device_output;             // devices
+  std::optional<FileBlockSource> source;  // input files
+  std::optional<ItemReader> reader;
+  int column = 0;  // output: characters since the last line end; stays 0 on a device
+};
+
+namespace {
+
+void Check(int number, Location location) {
+  if (number != 0) throw RunTimeError(number, location);
+}
+
+using Records = std::vector<std::unique_ptr<TextFiles::OpenFile>>;
+
+// The steps both opens begin with: the name as it is used (64 when there is none), 55
+// when the number is taken, then room for the new record (14 when there is none).
+std::string_view BeginOpen(const Records& open, int number, std::string_view name,
+                           std::unique_ptr<TextFiles::OpenFile>& file, Location location) {
+  const std::string_view used = UsedName(name);
+  Check(NameError(used), location);
+  for (const auto& other : open) {
+    if (other->number == number) throw RunTimeError(error::FILE_ALREADY_OPEN, location);
+  }
+  try {
+    file = std::make_unique<TextFiles::OpenFile>();
+  } catch (const std::bad_alloc&) {
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
+  }
+  file->number = number;
+  return used;
+}
+
+}  // namespace
+
+TextFiles::TextFiles(Screen* screen, DevicePaths devices)
+    : screen_(screen), devices_(std::move(devices)) {}
+
+TextFiles::~TextFiles() { CloseAll(); }
+
+// Room in the list before the host opens anything, so that adding the record cannot fail
+// with a handle already open.
+void TextFiles::Reserve(Location location) {
+  try {
+    open_.reserve(open_.size() + 1);
+  } catch (const std::bad_alloc&) {
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
+  }
+}
+
+TextFiles::OpenFile& TextFiles::Find(int number, Location location) {
+  for (const auto& file : open_) {
+    if (file->number == number) return *file;
+  }
+  throw RunTimeError(error::BAD_FILE_MODE, location);
+}
+
+void TextFiles::OpenInput(int number, std::string_view name, Location location) {
+  std::unique_ptr<OpenFile> file;
+  const std::string_view used = BeginOpen(open_, number, name, file, location);
+  // Devices are for output only.
+  if (DeviceOf(used) != Device::DISK) throw RunTimeError(DEVICE_INPUT_ERROR, location);
+  Reserve(location);
+  const OpenResult opened = OpenDiskInput(used);
+  Check(opened.error, location);
+  file->input = true;
+  file->fd = opened.fd;
+  file->source.emplace(opened.fd);
+  try {
+    file->reader.emplace(*file->source);
+    file->reader->Start(location);
+  } catch (const std::bad_alloc&) {
+    CloseHandle(opened.fd);
+    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
+  } catch (const RunTimeError&) {
+    CloseHandle(opened.fd);
+    throw;
+  }
+  open_.push_back(std::move(file));
+}
+
+void TextFiles::OpenOutput(int number, std::string_view name, Location location) {
+  std::unique_ptr<OpenFile> file;
+  const std::string_view used = BeginOpen(open_, number, name, file, location);
+  Reserve(location);
+  file->device = DeviceOf(used);
+  if (file->device == Device::DISK) {
+    const OpenResult opened = OpenDiskOutput(used);
+    Check(opened.error, location);
+    file->fd = opened.fd;
+  } else {
+    Check(OpenDeviceOutput(file->device, devices_, screen_, file->device_output), location);
+  }
+  open_.push_back(std::move(file));
+}
+
+ItemReader& TextFiles::Reader(int number, Location location) {
+  OpenFile& file = Find(number, location);
+  if (!file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  return *file.reader;
+}
+
+void TextFiles::WriteText(int number, std::string_view text, Location location) {
+  OpenFile& file = Find(number, location);
+  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.device != Device::DISK) {
+    Check(WriteDevice(file.device_output, text), location);
+    return;
+  }
+  Check(WriteOnce(file.fd, text), location);
+  file.column += static_cast<int>(text.size());
+}
+
+void TextFiles::NextZone(int number, Location location) {
+  static constexpr std::string_view BLANKS = "              ";
+  static_assert(BLANKS.size() == ZONE_WIDTH);
+  const OpenFile& file = Find(number, location);
+  WriteText(number, BLANKS.substr(0, ZONE_WIDTH - file.column % ZONE_WIDTH), location);
+}
+
+void TextFiles::WriteLineEnd(int number, Location location) {
+  OpenFile& file = Find(number, location);
+  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.device != Device::DISK) {
+    Check(EndDeviceLine(file.device_output), location);
+    return;
+  }
+  Check(WriteOnce(file.fd, "\r\n"), location);
+  file.column = 0;
+}
+
+void TextFiles::CloseFile(int number, Location location) {
+  const auto found = std::find_if(open_.begin(), open_.end(),
+                                  [number](const auto& file) { return file->number == number; });
+  if (found == open_.end()) return;
+  // The number is free before a failed close is reported.
+  std::unique_ptr<OpenFile> file = std::move(*found);
+  open_.erase(found);
+  if (file->device != Device::DISK) {
+    Check(CloseDevice(file->device_output), location);
+  } else {
+    Check(CloseHandle(file->fd), location);
+  }
+}
+
+void TextFiles::CloseAll() noexcept {
+  for (const auto& file : open_) {
+    if (file->device != Device::DISK) {
+      CloseDevice(file->device_output);
+    } else {
+      CloseHandle(file->fd);
+    }
+  }
+  open_.clear();
+}
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// Turns the bytes a terminal sends for keys into keystrokes: escape sequences of arrow,
+// editing and function keys and Alt+letter into extended keys, Backspace (DEL or ^H) into
+// code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8. Pure:
+// the caller supplies the time, so a lone Esc is told from a sequence by a timeout.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/keys/keystroke.h"
+
+namespace console {
+
+class KeyDecoder {
+ public:
+  // How long an Esc (or an unfinished sequence or UTF-8 character) waits for more bytes.
+  static constexpr int ESCAPE_TIMEOUT_MS = 25;
+
+  // extra: sequences the terminal's own description adds (byte string, scan code).
+  explicit KeyDecoder(bool utf8 = true,
+                      std::vector<std::pair<std::string, std::uint8_t>> extra = {});
+
+  // Decodes what can be decoded; bytes that may begin a longer sequence are held back.
+  void Feed(std::string_view bytes, long long now_ms, std::deque<Keystroke>& out);
+  // Delivers held-back bytes as plain keys once ESCAPE_TIMEOUT_MS have passed since they came.
+  void Expire(long long now_ms, std::deque<Keystroke>& out);
+  // True while bytes are held back; the caller should call Expire after the timeout.
+  bool pending() const { return !held_.empty(); }
+  // When the held-back bytes expire (valid while pending()).
+  long long deadline() const { return held_since_ + ESCAPE_TIMEOUT_MS; }
+
+ private:
+  void Decode(std::deque<Keystroke>& out, bool flush);
+  // The key of a CSI or SS3 sequence with an xterm modifier, found by its plain form.
+  std::optional<std::uint8_t> ModifiedKey(char introducer, std::string_view params,
+                                          char final_byte) const;
+
+  bool utf8_;
+  std::vector<std::pair<std::string, std::uint8_t>> sequences_;
+  std::string held_;
+  long long held_since_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,147 @@
+// Screen output rules over the Grid: the fit rule, the byte-by-byte placing with its ten
+// control codes, the next-line movement with the scrolling of the 24-row text window, and
+// clearing. Row 25 is only ever blanked by a clear screen.
+#include "console/screen/screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace console {
+
+namespace {
+
+constexpr Cell BLANK{};
+
+void FillRow(Grid& grid, int row) {
+  auto first = grid.cells.begin() + (row - 1) * SCREEN_COLUMNS;
+  std::fill(first, first + SCREEN_COLUMNS, BLANK);
+}
+
+void ScrollWindow(Grid& grid) {
+  auto window = grid.cells.begin();
+  std::copy(window + SCREEN_COLUMNS, window + WINDOW_ROWS * SCREEN_COLUMNS, window);
+  FillRow(grid, WINDOW_ROWS);
+}
+
+void MoveToNextLine(Grid& grid) {
+  grid.column = 1;
+  if (grid.row < WINDOW_ROWS) {
+    ++grid.row;
+  } else {
+    ScrollWindow(grid);
+  }
+}
+
+void Clear(Grid& grid) {
+  grid.cells.fill(BLANK);
+  grid.row = 1;
+  grid.column = 1;
+}
+
+// An ordinary byte: written at the cursor, which then advances, wrapping after column 80.
+void PutByte(Grid& grid, std::uint8_t byte) {
+  grid.at(grid.row, grid.column) = Cell{byte, LIGHT_GREY_ON_BLACK};
+  if (grid.column == SCREEN_COLUMNS) {
+    MoveToNextLine(grid);
+  } else {
+    ++grid.column;
+  }
+}
+
+}  // namespace
+
+void Screen::ShowText(std::string_view text) {
+  if (!text.empty()) {
+    // Every byte counts, control codes included: they are measured before they act.
+    if (grid_.column - 1 + static_cast<long long>(text.size()) > SCREEN_COLUMNS) NextLine();
+    Place(text);
+  }
+  Present();
+}
+
+void Screen::PlaceText(std::string_view text) {
+  Place(text);
+  Present();
+}
+
+void Screen::EndLine() {
+  NextLine();
+  Present();
+}
+
+void Screen::ClearScreen() {
+  Clear(grid_);
+  Present();
+}
+
+void Screen::ShowCursor() {
+  grid_.cursor_visible = true;
+  Present();
+}
+
+void Screen::HideCursor() {
+  grid_.cursor_visible = false;
+  Present();
+}
+
+void Screen::Refresh() { Present(); }
+
+void Screen::Place(std::string_view text) {
+  for (char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    switch (byte) {
+      case 7:
+        if (display_ != nullptr) display_->Beep();
+        break;
+      case 9: {
+        const int blanks = TAB_STEP - (grid_.column - 1) % TAB_STEP;
+        for (int i = 0; i < blanks; ++i) PutByte(grid_, ' ');
+        break;
+      }
+      case 10:
+      case 13:
+        NextLine();
+        break;
+      case 11:
+        grid_.row = 1;
+        grid_.column = 1;
+        break;
+      case 12:
+        Clear(grid_);
+        break;
+      case 28:  // right; never scrolls
+        if (grid_.column < SCREEN_COLUMNS) {
+          ++grid_.column;
+        } else if (grid_.row < WINDOW_ROWS) {
+          ++grid_.row;
+          grid_.column = 1;
+        }
+        break;
+      case 29:  // left
+        if (grid_.column > 1) {
+          --grid_.column;
+        } else if (grid_.row > 1) {
+          --grid_.row;
+          grid_.column = SCREEN_COLUMNS;
+        }
+        break;
+      case 30:  // up
+        if (grid_.row > 1) --grid_.row;
+        break;
+      case 31:  // down; never scrolls
+        if (grid_.row < WINDOW_ROWS) ++grid_.row;
+        break;
+      default:
+        PutByte(grid_, byte);
+        break;
+    }
+  }
+}
+
+void Screen::NextLine() { MoveToNextLine(grid_); }
+
+void Screen::Present() {
+  if (display_ != nullptr) display_->Present(grid_);
+}
+
+}  // namespace console

@@ -1,0 +1,49 @@
+// Creating, filling and removing the fixture folder.
+#include "tests/support/fixture_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace e2e {
+
+FixtureFolder::FixtureFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "voxibar-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+FixtureFolder::~FixtureFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void FixtureFolder::Write(std::string_view name, std::string_view contents) const {
+  std::ofstream out(PathOf(name), std::ios::binary);
+  out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+}
+
+std::string FixtureFolder::Read(std::string_view name) const {
+  std::ifstream in(PathOf(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool FixtureFolder::Exists(std::string_view name) const {
+  return std::filesystem::exists(PathOf(name));
+}
+
+void FixtureFolder::WriteDictionary(const std::vector<std::string>& entries, int total) const {
+  std::string text;
+  int written = 0;
+  for (const std::string& entry : entries) {
+    text += "NM" + entry + "\r\n";
+    ++written;
+  }
+  for (; written < total; ++written)
+    text += "NMqqqqqqqqqq/filler" + std::to_string(written) + "\r\n";
+  Write("dico.txt", text);
+}
+
+}  // namespace e2e
