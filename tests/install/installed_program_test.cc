@@ -1,80 +1,39 @@
 // The program as a user gets it from `cmake --install`: the files land under the prefix,
 // the installed binary runs a real search on a pseudo-terminal with a copy of the
-// installed dictionary, and the installed manual page renders without warnings.
-#include <fcntl.h>
+// installed dictionary, the installed manual page renders without warnings, and the
+// uninstall target takes it all away again.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/screen/cp437.h"
+#include "tests/install/run_command.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
 
-extern char** environ;
-
 namespace {
 
-using e2e::FixtureFolder;
-using e2e::PtySession;
-using e2e::SessionOptions;
 using e2e::CHOICE;
 using e2e::FINISHED;
+using e2e::FixtureFolder;
 using e2e::PAUSE;
+using e2e::PtySession;
 using e2e::SAVE_QUESTION;
+using e2e::SessionOptions;
+using install::ReadFile;
+using install::RunCommand;
 
 constexpr int PAGE_LINES = 11;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Runs argv with the variables in env added, its output in the files named; the exit
-// status, or -1 when it could not be run or did not exit.
-int RunCommand(const std::vector<std::string>& argv,
-               const std::vector<std::pair<std::string, std::string>>& env, const std::string& out,
-               const std::string& err) {
-  std::vector<std::string> vars;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const auto& [name, value] : env) replaced = replaced || entry.rfind(name + "=", 0) == 0;
-    if (!replaced) vars.push_back(entry);
-  }
-  for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& v : vars) envp.push_back(v.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = argv;
-  std::vector<char*> args_p;
-  for (std::string& a : args) args_p.push_back(a.data());
-  args_p.push_back(nullptr);
-
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, args_p[0], &files, nullptr, args_p.data(), envp.data());
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 // The written forms of a dico.txt as the screen shows them (CP437 glyphs in UTF-8).
 std::set<std::string> WrittenForms(const std::string& dictionary) {
@@ -102,12 +61,10 @@ std::set<std::string> WrittenForms(const std::string& dictionary) {
 class InstalledProgram : public testing::Test {
  protected:
   void SetUp() override {
-    const int status =
+    const install::CommandOutput installed =
         RunCommand({VOXIBAR_CMAKE, "--install", VOXIBAR_BUILD_DIR, "--prefix", "/usr"},
-                   {{"DESTDIR", destdir_.path()}}, destdir_.PathOf("install.out"),
-                   destdir_.PathOf("install.err"));
-    ASSERT_EQ(status, 0) << ReadFile(destdir_.PathOf("install.out"))
-                         << ReadFile(destdir_.PathOf("install.err"));
+                   {{"DESTDIR", destdir_.path()}});
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
   }
 
   std::string Installed(const std::string& dir, const std::string& name) const {
@@ -210,18 +167,37 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(std::string("locale ") + locale);
-    const int status =
+    const install::CommandOutput man =
         RunCommand({"man", "--warnings", "-l", ManualPage()},
-                   {{"MANWIDTH", "80"}, {"LANG", locale}, {"LC_ALL", locale}, {"MANPAGER", "cat"}},
-                   destdir_.PathOf("man.out"), destdir_.PathOf("man.err"));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadFile(destdir_.PathOf("man.err")), "");
-    const std::string page = ReadFile(destdir_.PathOf("man.out"));
+                   {{"MANWIDTH", "80"}, {"LANG", locale}, {"LC_ALL", locale}, {"MANPAGER", "cat"}});
+    EXPECT_EQ(man.status, 0);
+    EXPECT_EQ(man.err, "");
+    const std::string& page = man.out;
     for (const char* heading :
          {"VOXIBAR(1)", "KEYS", "RESULT FILE", "ERRORS", "EXIT STATUS", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }
+}
+
+// Removing a source install: every file the install put in place goes, under the same
+// DESTDIR, and so do the program's own folders; another program's file in a shared
+// folder stays.
+TEST_F(InstalledProgram, UninstallRemovesWhatWasInstalled) {
+  const std::string others = Installed(VOXIBAR_INSTALL_MANDIR, "man1/other.1");
+  std::ofstream(others) << "another program's manual page\n";
+  const install::CommandOutput removed =
+      RunCommand({VOXIBAR_CMAKE, "--build", VOXIBAR_BUILD_DIR, "--target", "uninstall"},
+                 {{"DESTDIR", destdir_.path()}});
+  ASSERT_EQ(removed.status, 0) << removed.out << removed.err;
+
+  std::vector<std::string> left;  // files, and folders of the program's own
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(destdir_.path())) {
+    if (!entry.is_directory() || entry.path().filename() == "voxibar") {
+      left.push_back(entry.path().string());
+    }
+  }
+  EXPECT_THAT(left, testing::ElementsAre(others)) << removed.out;
 }
 
 }  // namespace

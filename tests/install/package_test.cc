@@ -1,0 +1,103 @@
+// The Debian package as tools/make-package builds it, into a folder of this test's own:
+// lintian reports no error and no warning, the package depends on the base libraries
+// only, and the program, manual page and dictionary it holds work once unpacked.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/install/run_command.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
+
+namespace {
+
+using install::CommandOutput;
+using install::RunCommand;
+using testing::HasSubstr;
+
+class DebianPackage : public testing::Test {
+ protected:
+  // One package for every case: it takes a whole Release build.
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<e2e::FixtureFolder>();
+    built_ = RunCommand({VOXIBAR_SOURCE_DIR "/tools/make-package", folder_->PathOf("build")},
+                        {{"JOBS", "4"}});
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  void SetUp() override {
+    ASSERT_EQ(built_.status, 0) << built_.err;
+    deb_ = built_.out.substr(0, built_.out.find('\n'));
+    ASSERT_TRUE(std::filesystem::is_regular_file(deb_)) << built_.out;
+  }
+
+  static std::unique_ptr<e2e::FixtureFolder> folder_;
+  static CommandOutput built_;
+  std::string deb_;
+};
+
+std::unique_ptr<e2e::FixtureFolder> DebianPackage::folder_;
+CommandOutput DebianPackage::built_;
+
+TEST_F(DebianPackage, LintianReportsNoErrorOrWarning) {
+  const CommandOutput lintian = RunCommand({"lintian", "--fail-on", "error,warning", deb_});
+  std::string reported;  // one line per tag, "E: voxibar: ..." or "W: ..."
+  std::istringstream lines(lintian.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("E: ", 0) == 0 || line.rfind("W: ", 0) == 0) reported += line + "\n";
+  }
+  EXPECT_EQ(reported, "");
+  EXPECT_EQ(lintian.status, 0) << lintian.out << lintian.err;
+}
+
+// Any other library would come from a build that is not the plain Release one (the
+// sanitizers' runtimes, say) and may be missing on the machine the package goes to.
+TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
+  const CommandOutput depends = RunCommand({"dpkg-deb", "--field", deb_, "Depends"});
+  ASSERT_EQ(depends.status, 0) << depends.err;
+  std::set<std::string> names;
+  std::istringstream fields(depends.out);
+  for (std::string field; std::getline(fields, field, ',');) {
+    std::istringstream words(field);
+    std::string name;
+    words >> name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6"}))
+      << depends.out;
+}
+
+// The packing step strips the binary and compresses the manual page: both still work.
+TEST_F(DebianPackage, UnpackedFilesWork) {
+  e2e::FixtureFolder root;
+  const CommandOutput unpacked = RunCommand({"dpkg-deb", "--extract", deb_, root.path()});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+
+  const CommandOutput man =
+      RunCommand({"man", "--warnings", "-l", root.PathOf("usr/share/man/man1/voxibar.1.gz")},
+                 {{"MANWIDTH", "80"}, {"LC_ALL", "C.UTF-8"}, {"MANPAGER", "cat"}});
+  EXPECT_EQ(man.status, 0);
+  EXPECT_EQ(man.err, "");
+  EXPECT_THAT(man.out, HasSubstr("VOXIBAR(1)"));
+
+  e2e::FixtureFolder work;
+  std::filesystem::copy_file(root.PathOf("usr/share/voxibar/dico.txt"), work.PathOf("dico.txt"));
+  e2e::SessionOptions o;
+  o.program = root.PathOf("usr/bin/voxibar");
+  o.cwd = work.path();
+  e2e::PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(1, e2e::TITLE));
+  ASSERT_TRUE(e2e::AtWordPrompt(s));
+  s.Send("bon\r");
+  ASSERT_TRUE(s.WaitForRow(8, e2e::SAVE_QUESTION));
+  s.HangUp();
+  EXPECT_TRUE(s.WaitExit().ended);
+}
+
+}  // namespace
