@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -275,6 +276,145 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, RefusedResultFile, testing::ValuesIn(Refusals()),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            return info.param.name;
+                         });
+
+// Every way of naming the dictionary as the result file: refused with 75 before anything
+// is written, the dictionary untouched, whether the folders can be listed or not.
+struct DictionaryAlias {
+  const char* name;
+  std::string typed;
+  // Prepares the fixture; returns "" when ready, else why the case cannot run here.
+  std::function<std::string(const FixtureFolder&, std::vector<std::shared_ptr<void>>&)> setup;
+  std::string cwd = {};                   // the folder the program runs in, below the fixture's
+  std::vector<std::string> wrapper = {};  // run between setpriv and the program
+};
+
+std::string Ready(const FixtureFolder&, std::vector<std::shared_ptr<void>>&) { return ""; }
+
+// A folder that nobody (the ordinary user of these tests) owns and may enter and write in
+// but not list.
+void MakeUnlistedFolder(const std::string& path) {
+  std::filesystem::create_directory(path);
+  if (IsRoot()) chown(path.c_str(), 65534, 65534);
+  chmod(path.c_str(), 0300);
+}
+
+// Whether nobody may write path: the test's own check that only the program's rule is
+// left to keep the dictionary.
+bool WritableByNobody(const std::string& path) {
+  if (!IsRoot()) return access(path.c_str(), W_OK) == 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && access(path.c_str(), W_OK) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<DictionaryAlias> DictionaryAliases() {
+  return {
+      {"SameName", "dico", Ready},
+      {"OtherLetterCase", "DICO", Ready},
+      {"HardLink", "hard",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_hard_link(f.PathOf("dico.txt"), f.PathOf("hard.txt"));
+         return std::string();
+       }},
+      {"SymbolicLink", "link",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_symlink("dico.txt", f.PathOf("link.txt"));
+         return std::string();
+       }},
+      {"BindMount", "bound/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         auto bound =
+             std::make_shared<Mount>(f.path(), f.PathOf("bound"), nullptr, MS_BIND, nullptr);
+         keep.push_back(bound);
+         return bound->mounted() ? std::string() : "no bind mount (needs root)";
+       }},
+      {"ProcCwd", "/proc/self/cwd/dico", Ready},
+      {"ProcFd", "/proc/self/fd/7/dico", Ready, "", {"/bin/sh", "-c", "exec 7<. && exec \"$0\""}},
+      // Folders that can be entered but not listed (as an ordinary user): the letter-case
+      // lookup finds nothing there and the name is opened as typed.
+      {"UnlistedFolder", "dico",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("w"));
+         std::filesystem::rename(f.PathOf("dico.txt"), f.PathOf("w/dico.txt"));
+         MakeUnlistedFolder(f.PathOf("w"));
+         return std::string();
+       },
+       "w"},
+      {"HardLinkInAnUnlistedFolder", "w/x",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("w"));
+         std::filesystem::create_hard_link(f.PathOf("dico.txt"), f.PathOf("w/x.txt"));
+         MakeUnlistedFolder(f.PathOf("w"));
+         return std::string();
+       }},
+  };
+}
+
+struct AliasRun {
+  DictionaryAlias alias;
+  bool as_user;
+};
+
+void PrintTo(const AliasRun& c, std::ostream* os) {
+  *os << c.alias.name << (c.as_user ? " as nobody" : "");
+}
+
+std::vector<AliasRun> AliasRuns() {
+  std::vector<AliasRun> runs;
+  for (const DictionaryAlias& alias : DictionaryAliases()) {
+    runs.push_back({alias, false});
+    runs.push_back({alias, true});
+  }
+  return runs;
+}
+
+class DictionaryAsResultFile : public testing::TestWithParam<AliasRun> {};
+
+TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
+  const DictionaryAlias& c = GetParam().alias;
+  FixtureFolder folder;
+  ManyMatches(folder, 1);
+  const std::string before = folder.Read("dico.txt");
+  // Writable by anyone, so that only the program's own rule can keep it.
+  chmod(folder.path().c_str(), 0777);
+  chmod(folder.PathOf("dico.txt").c_str(), 0666);
+  std::vector<std::shared_ptr<void>> keep;
+  if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
+
+  std::vector<std::string> wrapper;
+  if (GetParam().as_user && IsRoot()) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  } else if (!GetParam().as_user && !IsRoot()) {
+    GTEST_SKIP() << "needs root";
+  }
+  wrapper.insert(wrapper.end(), c.wrapper.begin(), c.wrapper.end());
+  SessionOptions o = wrapper.empty() ? InFolder(folder) : Wrapped(folder, wrapper);
+  if (!c.cwd.empty()) o.cwd = folder.PathOf(c.cwd);
+  if (GetParam().as_user) {
+    // The path the name takes where it is spelled out, else the dictionary beside it.
+    std::string through = o.cwd + "/" + c.typed + ".txt";
+    if (c.typed[0] == '/' || !std::filesystem::exists(through)) through = o.cwd + "/dico.txt";
+    ASSERT_TRUE(WritableByNobody(through)) << through;
+  }
+  PtySession s(o);
+  ASSERT_TRUE(SearchSavingTo(s, c.typed));
+  EXPECT_TRUE(EndedWithError(s, 75, 13));
+  EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
+  EXPECT_EQ(s.Row(11), "? " + c.typed);
+  EXPECT_EQ(folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aliases, DictionaryAsResultFile, testing::ValuesIn(AliasRuns()),
+                         [](const testing::TestParamInfo<AliasRun>& info) {
+                           return std::string(info.param.alias.name) +
+                                  (info.param.as_user ? "AsNobody" : "AsRoot");
                          });
 
 // How a run under a limit ended: every one must be clean.
