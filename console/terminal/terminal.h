@@ -4,9 +4,11 @@
 // in the program's modes while it runs and puts the modes back at the end, around a
 // suspension, and when a signal ends the process.
 //
-// Modes: keys arrive one byte at a time without echo; Ctrl-C and Ctrl-\ are keys, Ctrl-Z
-// still suspends (the platform's pause, handled by the tty driver), Ctrl-S/Ctrl-Q flow
-// control stays. There is no alternate screen: the last screen stays when the program ends.
+// Modes: keys arrive one byte at a time without echo; Ctrl-C is a key, the terminal's
+// quit character (Ctrl-\) is the break key that ends the program, Ctrl-Z still suspends
+// (the platform's pause, handled by the tty driver) where a shell can resume it,
+// Ctrl-S/Ctrl-Q flow control stays. There is no alternate screen: the last screen stays
+// when the program ends.
 #pragma once
 
 #include <termios.h>

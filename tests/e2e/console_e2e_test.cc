@@ -13,7 +13,6 @@
 namespace e2e {
 namespace {
 
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -96,17 +95,42 @@ TEST_F(ConsoleE2e, TypingAndErasingAcrossTheWrap) {
 TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  // Ctrl-C, Ctrl-\ and Ctrl-V (which a terminal in its usual modes would act on): the
-  // line editor ignores them and the program goes on.
+  // Ctrl-C and Ctrl-V (which a terminal in its usual modes would act on): the line editor
+  // ignores them and the program goes on.
   s.Send(
       "a\x03"
-      "b\x1c"
-      "c\x16"
-      "d");
-  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+      "b\x16"
+      "c");
+  ASSERT_TRUE(s.WaitForRow(6, "? abc"));
   EXPECT_NE(s.ProcessState(), 0);
   s.Send("\r");  // Enter arrives as Enter: the lookup runs and, not found, asks again
-  EXPECT_TRUE(s.WaitForRow(1, "abcd cannot be found in this dictionary"));
+  EXPECT_TRUE(s.WaitForRow(1, "abc cannot be found in this dictionary"));
+}
+
+TEST_F(ConsoleE2e, TheBreakKeyIsTheQuitCharacterTheTerminalHadAtStart) {
+  struct Setting {
+    const char* name;
+    cc_t quit;           // the terminal's quit character before the start
+    const char* breaks;  // the key that ends the program; none when it has none
+  };
+  for (const Setting& c :
+       {Setting{"CtrlBracket", 0x1d, "\x1d"}, Setting{"Disabled", _POSIX_VDISABLE, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    SessionOptions o = Options();
+    o.initial_modes = [&](termios& modes) { modes.c_cc[VQUIT] = c.quit; };
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    // Ctrl-\ is then an ordinary key, and the line editor ignores it.
+    s.Send(
+        "a\x1c"
+        "b");
+    ASSERT_TRUE(s.WaitForRow(6, "? ab"));
+    if (c.breaks == nullptr) continue;
+    s.Send(c.breaks);
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 131) << status.Describe();
+    EXPECT_TRUE(ModesRestored(s));
+  }
 }
 
 TEST_F(ConsoleE2e, SmallWindowFollowsTheCursor) {
@@ -160,7 +184,9 @@ TEST_F(ConsoleE2e, ResizeRepaintsForTheNewSize) {
 }
 
 TEST_F(ConsoleE2e, SuspendRestoresTheTerminalAndResumeRedraws) {
-  PtySession s(Options());
+  SessionOptions o = Options();
+  o.job_control = true;  // started by a shell that can resume it
+  PtySession s(o);
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("ab");
   ASSERT_TRUE(s.WaitForRow(6, "? ab"));
