@@ -175,6 +175,55 @@ TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   EXPECT_EQ(saved, expected.substr(0, saved.size()));
 }
 
+TEST(Faults, FileSizeLimitWhileSavingIsDiskFull) {
+  // ulimit -f 1: writes past 1 KiB fail (SIGXFSZ is ignored) instead of killing the program.
+  constexpr int MATCHES = 200;
+  FixtureFolder folder;
+  ManyMatches(folder, MATCHES);
+  PtySession s(Wrapped(folder, {"/usr/bin/prlimit", "--fsize=1024", "--"}));
+  ASSERT_TRUE(SearchSavingTo(s, "res"));
+  s.Send(std::string(30, ' '));  // the pauses
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
+  const int row = ErrorRow(s);
+  ASSERT_GT(row, 0) << s.Text();
+  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+  const std::string saved = folder.Read("res.txt");
+  EXPECT_EQ(saved.size(), 1024u);
+  EXPECT_EQ(saved, ManyMatchesFile(MATCHES).substr(0, saved.size()));
+}
+
+TEST(Faults, AResultFifoWhoseReaderGoesAwayIsADeviceError) {
+  FixtureFolder folder;
+  ManyMatches(folder, 30);
+  ASSERT_EQ(mkfifo(folder.PathOf("res.txt").c_str(), 0644), 0);
+  const int reader = open(folder.PathOf("res.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, "res"));
+  // At the first pause ten lines are in the FIFO; the reader takes them and goes.
+  ASSERT_TRUE(s.WaitForRow(14, PAUSE));
+  std::string got(4096, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(got, ManyMatchesFile(30).substr(0, 10 * 20));
+  s.Send(" ");  // the eleventh line's write finds nobody to read it (SIGPIPE is ignored)
+  EXPECT_TRUE(EndedWithError(s, 57, 17));
+}
+
+TEST(Faults, ADictionaryFifoWithoutWriterIsADeviceError) {
+  FixtureFolder folder;
+  ASSERT_EQ(mkfifo(folder.PathOf("dico.txt").c_str(), 0644), 0);
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\r");
+  // Refused after a short wait rather than hanging in open().
+  EXPECT_TRUE(EndedWithError(s, 57, 8));
+}
+
 TEST(Faults, FullDeviceAsTheResultFileFailsTheFirstWrite) {
   // Where no small disk can be mounted, /dev/full under the result file's name.
   FixtureFolder folder;
@@ -224,6 +273,11 @@ std::vector<Refusal> Refusals() {
          keep.push_back(ro);
          return ro->MakeReadOnly() ? std::string() : "no read-only bind mount (needs root)";
        }},
+      // Nobody reads it: refused after a short wait rather than hanging in open().
+      {"FifoWithoutReader", "res", 57,
+       [](const FixtureFolder& f, auto&) {
+         return mkfifo(f.PathOf("res.txt").c_str(), 0644) == 0 ? std::string() : "no FIFO";
+       }},
       {"ReadOnlyFile", "res", 75,
        [](const FixtureFolder& f, auto&) {
          f.Write("res.txt", "kept\r\n");
@@ -268,7 +322,7 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
   EXPECT_TRUE(EndedWithError(s, c.error, 13));
   EXPECT_EQ(s.Row(11), "? " + c.typed);
   EXPECT_EQ(s.Row(12), "");
-  if (folder.Exists("res.txt") && !std::filesystem::is_directory(folder.PathOf("res.txt"))) {
+  if (std::filesystem::is_regular_file(folder.PathOf("res.txt"))) {
     EXPECT_EQ(folder.Read("res.txt"), "kept\r\n");
   }
 }
