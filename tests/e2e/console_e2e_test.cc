@@ -107,6 +107,34 @@ TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
   EXPECT_TRUE(s.WaitForRow(1, "abc cannot be found in this dictionary"));
 }
 
+TEST_F(ConsoleE2e, ArrowKeysSurviveASlowLink) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("abc");
+  ASSERT_TRUE(s.WaitForRow(6, "? abc"));
+  // Left arrow, a byte every 30 ms: still Left arrow (erase), not Esc (clear) and "[D".
+  for (const char* b : {"\x1b", "[", "D"}) {
+    s.Send(b);
+    s.Pump(30);
+  }
+  EXPECT_TRUE(s.WaitForRow(6, "? ab"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Row(6), "? ab");
+}
+
+TEST_F(ConsoleE2e, SequencesThatAreNoKeyTypeNothing) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  // A CSI longer than any key, an OSC colour reply, X10 mouse reports, and an OSC whose
+  // end never comes, cut off by the hold-back before the last letter.
+  s.Send("a\x1b[" + std::string(100, '1') + ";2m" + "b\x1b]11;rgb:0000/0000/0000\x1b\\" +
+         "c\x1b[M !!\x1b[M#\x7f\x7f" + "d\x1b]0;no end");
+  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+  s.Pump(300);
+  s.Send("e");
+  EXPECT_TRUE(s.WaitForRow(6, "? abcde"));
+}
+
 TEST_F(ConsoleE2e, TheBreakKeyIsTheQuitCharacterTheTerminalHadAtStart) {
   struct Setting {
     const char* name;
