@@ -111,6 +111,15 @@ void Terminal::Restore() noexcept {
   LeaveProgramModes();
 }
 
+void Terminal::LeaveRow() noexcept {
+  if (!restored_) return;
+  try {
+    WriteAll("\r\n");
+  } catch (const TerminalLost&) {
+    // Nothing to move on a terminal that is gone.
+  }
+}
+
 void Terminal::QuerySize() {
   winsize size;
   if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {

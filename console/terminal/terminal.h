@@ -51,6 +51,11 @@ class Terminal final : public Display, public KeyInput {
   // cursor is; the screen is left as it stands. Idempotent; quiet on a lost terminal.
   void Restore() noexcept;
 
+  // After Restore: moves the cursor to the start of the next row, so that what comes next
+  // on the terminal (the shell's prompt, a message) starts below the screen's last row of
+  // text rather than on it. Quiet on a lost terminal.
+  void LeaveRow() noexcept;
+
   const TerminalCaps& caps() const { return caps_; }
 
  private:

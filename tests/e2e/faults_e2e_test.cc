@@ -175,6 +175,36 @@ TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   EXPECT_EQ(saved, expected.substr(0, saved.size()));
 }
 
+// After the report, once the terminal is back, one line on standard error in words.
+TEST(Faults, AnErrorIsExplainedBelowItsReport) {
+  FixtureFolder folder;
+  const std::string where = std::filesystem::canonical(folder.path()).string();
+  const std::string line = "voxibar: error 53 (file not found): no dico.txt in " + where +
+                           "; copy the dico.txt shipped with voxibar (share/voxibar/dico.txt "
+                           "under its installation prefix) here";
+  {
+    // Standard error elsewhere: the line there alone, the terminal's cursor below the
+    // report row for what the shell writes next.
+    SessionOptions o = InFolder(folder);
+    o.stderr_path = folder.PathOf("stderr");
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");
+    EXPECT_TRUE(EndedWithError(s, 53, 8));
+    EXPECT_EQ(s.Row(8), "Error 53  at pgm-ctr: 200");
+    EXPECT_EQ(s.Cursor(), std::pair(9, 1));
+    EXPECT_EQ(folder.Read("stderr"), line + "\n");
+  }
+  {
+    // Standard error on the terminal: the line below the report row.
+    PtySession s(InFolder(folder));
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");
+    EXPECT_TRUE(EndedWithError(s, 53, 8));
+    EXPECT_EQ(s.Row(9) + s.Row(10) + s.Row(11), line);
+  }
+}
+
 TEST(Faults, FileSizeLimitWhileSavingIsDiskFull) {
   // ulimit -f 1: writes past 1 KiB fail (SIGXFSZ is ignored) instead of killing the program.
   constexpr int MATCHES = 200;

@@ -26,13 +26,13 @@ extern char** environ;
 
 namespace {
 
-using e2e::FixtureFolder;
-using e2e::PtySession;
-using e2e::SessionOptions;
 using e2e::CHOICE;
 using e2e::FINISHED;
+using e2e::FixtureFolder;
 using e2e::PAUSE;
+using e2e::PtySession;
 using e2e::SAVE_QUESTION;
+using e2e::SessionOptions;
 
 constexpr int PAGE_LINES = 11;
 
@@ -205,6 +205,24 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_TRUE(e2e::ModesRestored(s));
   EXPECT_FALSE(work.Exists("bon.txt"));
+}
+
+// Started where there is no dictionary, the installed program says where its own is.
+TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
+  FixtureFolder work;
+  SessionOptions o;
+  o.program = Binary();
+  o.cwd = work.path();
+  o.stderr_path = destdir_.PathOf("stderr");
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  s.Send("bon\r");
+  const e2e::ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 53) << status.Describe();
+  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
+            "voxibar: error 53 (file not found): no dico.txt in " +
+                std::filesystem::canonical(work.path()).string() + "; copy " +
+                std::filesystem::canonical(Dictionary()).string() + " here\n");
 }
 
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
