@@ -147,6 +147,24 @@ std::string ManyMatchesFile(int matches) {
   return text;
 }
 
+// The search ended in error 61 somewhere in the listing, with the terminal put back, and
+// the result file name holds a beginning of the lines; returns what it holds.
+std::string SavedUntilFull(PtySession& s, const FixtureFolder& folder, const std::string& name,
+                           int matches) {
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
+  const int row = ErrorRow(s);
+  EXPECT_GT(row, 0) << s.Text();
+  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+  const std::string saved = folder.Read(name);
+  const std::string expected = ManyMatchesFile(matches);
+  EXPECT_LT(saved.size(), expected.size());
+  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+  return saved;
+}
+
 TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   constexpr int MATCHES = 400;  // 401 lines of 20 bytes: twice what a 4 KiB disk holds
   FixtureFolder folder;
@@ -158,21 +176,9 @@ TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   PtySession s(InFolder(folder));
   ASSERT_TRUE(SearchSavingTo(s, "disk/res"));
   s.Send(std::string(60, ' '));  // the pauses; what is left waits unread
-  const ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
-  const int row = ErrorRow(s);
-  ASSERT_GT(row, 0) << s.Text();
-  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
-  EXPECT_TRUE(ModesRestored(s));
-  EXPECT_TRUE(s.CursorVisible());
-
   // Everything the disk took stays: the lines before the failure and the part of the
   // failing write it accepted.
-  const std::string saved = folder.Read("disk/res.txt");
-  const std::string expected = ManyMatchesFile(MATCHES);
-  EXPECT_GE(saved.size(), 4096u - 20u);
-  EXPECT_LT(saved.size(), expected.size());
-  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+  EXPECT_GE(SavedUntilFull(s, folder, "disk/res.txt", MATCHES).size(), 4096u - 20u);
 }
 
 // After the report, once the terminal is back, one line on standard error in words.
@@ -213,16 +219,7 @@ TEST(Faults, FileSizeLimitWhileSavingIsDiskFull) {
   PtySession s(Wrapped(folder, {"/usr/bin/prlimit", "--fsize=1024", "--"}));
   ASSERT_TRUE(SearchSavingTo(s, "res"));
   s.Send(std::string(30, ' '));  // the pauses
-  const ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
-  const int row = ErrorRow(s);
-  ASSERT_GT(row, 0) << s.Text();
-  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
-  EXPECT_TRUE(ModesRestored(s));
-  EXPECT_TRUE(s.CursorVisible());
-  const std::string saved = folder.Read("res.txt");
-  EXPECT_EQ(saved.size(), 1024u);
-  EXPECT_EQ(saved, ManyMatchesFile(MATCHES).substr(0, saved.size()));
+  EXPECT_EQ(SavedUntilFull(s, folder, "res.txt", MATCHES).size(), 1024u);
 }
 
 TEST(Faults, AResultFifoWhoseReaderGoesAwayIsADeviceError) {

@@ -112,6 +112,19 @@ void TwoMatches(const FixtureFolder& folder) {
   Dictionary().Entry("bO/beau").Entry("bo/bot").FillTo(ENTRY_COUNT).WriteTo(folder);
 }
 
+// A new program over two matches, brought from the save question by keys to the wait
+// that shows text.
+testing::AssertionResult FromTheSaveQuestion(Scene& c, std::string_view keys,
+                                             std::string_view text) {
+  TwoMatches(c.folder);
+  Start(c);
+  PtySession& s = *c.session;
+  if (auto r = ToSaveQuestion(s); !r) return r;
+  s.Send(keys);
+  if (auto r = s.WaitForText(text); !r) return r;
+  return s.Settle();
+}
+
 std::vector<Wait> Waits() {
   return {
       {"WordPrompt",
@@ -128,26 +141,12 @@ std::vector<Wait> Waits() {
          c.session->Send("c");
          return c.session->WaitForRow(6, "? abc");
        }},
-      {"SaveQuestion",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         return ToSaveQuestion(*c.session);
-       },
+      {"SaveQuestion", [](Scene& c) { return FromTheSaveQuestion(c, "", SAVE_QUESTION); },
        [](Scene& c) {
          c.session->Send("n");
          return c.session->WaitForText(FINISHED);
        }},
-      {"FileNamePrompt",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         PtySession& s = *c.session;
-         if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("y");
-         if (auto r = s.WaitForRow(10, FILE_NAME_PROMPT); !r) return r;
-         return s.Settle();
-       },
+      {"FileNamePrompt", [](Scene& c) { return FromTheSaveQuestion(c, "y", FILE_NAME_PROMPT); },
        [](Scene& c) {
          c.session->Send("r");
          return c.session->WaitForRow(11, "? r");
@@ -198,32 +197,13 @@ std::vector<Wait> Waits() {
          return c.session->WaitForText(FINISHED);
        },
        false},
-      {"FinishedMessage",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         PtySession& s = *c.session;
-         if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("n");
-         if (auto r = s.WaitForText(FINISHED); !r) return r;
-         return s.Settle();
-       },
+      {"FinishedMessage", [](Scene& c) { return FromTheSaveQuestion(c, "n", FINISHED); },
        [](Scene& c) {
          c.session->Send("c");
          return c.session->WaitForText(CHOICE);
        }},
-      {"ChoicePrompt",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         PtySession& s = *c.session;
-         if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("n");
-         if (auto r = s.WaitForText(FINISHED); !r) return r;
-         s.Send("c");
-         if (auto r = s.WaitForText(CHOICE); !r) return r;
-         return s.Settle();
-       },
+      // "c" typed ahead answers the finished message.
+      {"ChoicePrompt", [](Scene& c) { return FromTheSaveQuestion(c, "nc", CHOICE); },
        [](Scene& c) {
          c.session->Send("o");
          return c.session->WaitForRow(6, "?");
