@@ -16,6 +16,7 @@
 #include "dialogue/entry_parser.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"
+#include "dialogue/screen_texts.h"
 
 namespace bench {
 namespace {
@@ -107,7 +108,8 @@ std::vector<std::string> ListedMatches(const std::string& folder, std::string_vi
     throw std::runtime_error("search word not in the dictionary");
   }
   const dialogue::Entry target = current.ToEntry();
-  const std::string result = dialogue::OpenResultFile(d.files, "listed");
+  const std::string result =
+      dialogue::OpenResultFile(d.files, "listed", dialogue::text::DICTIONARY_NAME);
   dialogue::PhoneticComparison comparison;
   comparison.PrepareTarget(target.phonetic);
   dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written, true};

@@ -57,7 +57,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   if (saving) {
     screen.EndLine();
     ShowMessage(screen, {text::FILE_NAME_PROMPT});
-    result_name = OpenResultFile(files, console::ReadLine(screen, keyboard));
+    result_name = OpenResultFile(files, console::ReadLine(screen, keyboard), text::DICTIONARY_NAME);
   }
 
   comparison.PrepareTarget(target.phonetic);

@@ -2,11 +2,18 @@
 // end that every way out goes through (files closed, terminal modes back, screen kept).
 //
 // Exit status: 0 after the user quits; the error number after an error report, so that a
-// script can tell a failure from success; TERMINAL_LOST_STATUS when the terminal went away.
+// script can tell a failure from success, with one line on standard error that says what
+// went wrong; TERMINAL_LOST_STATUS when the terminal went away; console::BREAK_STATUS
+// after the break key (the terminal's signal handling ends the program then).
+#include <limits.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
@@ -15,7 +22,9 @@
 #include "console/screen/screen.h"
 #include "console/terminal/terminal.h"
 #include "dialogue/dialogue_flow.h"
+#include "dialogue/error_explanation.h"
 #include "dialogue/error_report.h"
+#include "dialogue/screen_texts.h"
 
 namespace {
 
@@ -34,25 +43,31 @@ constexpr char TOO_BIG[] = "Program too big to fit in memory\n";
 // catches bad_alloc inside, and when not even the exception fits it ends in std::terminate.
 using Reserve = std::unique_ptr<char, decltype(&std::free)>;
 
+// How the dialogue ended: the exit status, and the error that was reported, if any.
+struct Ending {
+  int status = 0;
+  std::optional<console::RunTimeError> reported = {};
+};
+
 // Shows the report of the first run-time error; a lost terminal on the way ends quietly.
-int Report(console::Screen& screen, const console::RunTimeError& error) {
+Ending Report(console::Screen& screen, const console::RunTimeError& error) {
   try {
     dialogue::ShowErrorReport(screen, error);
   } catch (const console::TerminalLost&) {
-    return TERMINAL_LOST_STATUS;
+    return {TERMINAL_LOST_STATUS};
   }
-  return error.number();
+  return {error.number(), error};
 }
 
 // Runs the dialogue to its end and turns the way it ended into the exit status, showing
 // the report of a run-time error first.
-int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                 Reserve& reserve) {
+Ending RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                    Reserve& reserve) {
   try {
     dialogue::RunDialogue(screen, keyboard, files);
-    return 0;
+    return {};
   } catch (const console::TerminalLost&) {
-    return TERMINAL_LOST_STATUS;
+    return {TERMINAL_LOST_STATUS};
   } catch (const console::RunTimeError& error) {
     return Report(screen, error);
   } catch (const std::bad_alloc&) {
@@ -61,6 +76,37 @@ int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::
   } catch (const std::exception&) {
     // A fault of the program itself, reported like any run-time error rather than a crash.
     return Report(screen, console::RunTimeError(console::error::INTERNAL, 0));
+  }
+}
+
+// The dictionary this installation shipped: share/voxibar/dico.txt beside the folder the
+// program was started from, wherever it was installed; empty when there is none (a
+// program run from its build tree).
+std::string ShippedDictionary() {
+  char exe[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (length <= 0) return {};
+  std::string path(exe, static_cast<std::size_t>(length));
+  for (int up = 0; up < 2; ++up) {  // the program's name, then its folder (bin)
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    path.erase(slash);
+  }
+  path += "/" VOXIBAR_DATADIR "/voxibar/";
+  path += dialogue::text::DICTIONARY_NAME;
+  return access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+
+// The line on standard error that puts a reported error in words.
+void Explain(const console::RunTimeError& error) {
+  try {
+    char folder[PATH_MAX];
+    const std::string shipped = ShippedDictionary();
+    const dialogue::ExplanationContext context{
+        dialogue::text::DICTIONARY_NAME, getcwd(folder, sizeof folder) ? folder : ".", shipped};
+    std::fprintf(stderr, "%s\n", dialogue::ExplainError(error, context).c_str());
+  } catch (const std::bad_alloc&) {
+    // The report row has said it; there is no room for more.
   }
 }
 
@@ -85,13 +131,13 @@ int main() {
     return 1;
   }
 
-  int status;
+  Ending ending;
   try {
     console::Screen screen(terminal.get());
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    status = RunAndReport(screen, keyboard, files, reserve);
+    ending = RunAndReport(screen, keyboard, files, reserve);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
@@ -102,5 +148,10 @@ int main() {
     return 1;
   }
   terminal->Restore();
-  return status;
+  if (ending.reported) {
+    // The report row stays as it is; the words go below it.
+    terminal->LeaveRow();
+    Explain(*ending.reported);
+  }
+  return ending.status;
 }

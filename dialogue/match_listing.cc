@@ -1,6 +1,5 @@
 #include "dialogue/match_listing.h"
 
-#include "console/files/file_names.h"
 #include "console/files/text_files.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
@@ -9,12 +8,11 @@
 
 namespace dialogue {
 
-std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name) {
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
+                           std::string_view dictionary) {
   std::string name(typed_name);
   name += text::RESULT_SUFFIX;
-  if (console::NamesSameFile(name, text::DICTIONARY_NAME))
-    throw console::RunTimeError(console::error::ACCESS_DENIED, at::RESULT_OPEN);
-  files.OpenOutput(RESULT_FILE, name, at::RESULT_OPEN);
+  files.OpenOutput(RESULT_FILE, name, at::RESULT_OPEN, dictionary);
   return name;
 }
 

@@ -17,10 +17,12 @@ namespace dialogue {
 inline constexpr int PAGE_LIMIT = 10;
 inline constexpr int RESULT_FILE = 2;
 
-// Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is
-// the dictionary itself is refused with error 75 before anything is opened, since opening
-// it for output would empty the dictionary the search is about to read.
-std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name);
+// Opens typed_name + ".txt" for output as file 2 and returns that name. When it reaches
+// the dictionary itself (the file that dictionary names, by any name, link or mount), it
+// is refused with error 75 and the dictionary, which the search is about to read, is left
+// as it is.
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
+                           std::string_view dictionary);
 
 struct MatchListing {
   console::Screen& screen;

@@ -3,6 +3,9 @@
 // the caller decides where they are raised.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -13,13 +16,31 @@ namespace console {
 struct OpenResult {
   int fd = -1;
   int error = 0;  // 0 when fd is open
+  bool fifo = false;
 };
 
-// An existing file for reading; a directory is refused with 75.
+// What a file is, whatever name, link or mount reached it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the existing file that used names, as an open would reach it (letter
+// case ignored where the folder can be listed, symbolic links followed). None for a
+// device name or when nothing is there.
+std::optional<FileIdentity> IdentityOf(std::string_view used);
+
+// An existing file for reading; a directory is refused with 75. A FIFO is opened without
+// waiting for a writer: its source waits for one (see FileBlockSource).
 OpenResult OpenDiskInput(std::string_view used);
 
-// The matching existing file emptied, or a new file under the name as typed.
-OpenResult OpenDiskOutput(std::string_view used);
+// The matching existing file, or a new file under the name as typed, opened without
+// emptying it. It is emptied only once it is known not to be spare: that file is refused
+// with 75 and left as it is, whatever name reached it. A FIFO with no reader is waited
+// for up to fifo_wait_ms, then refused with 57.
+OpenResult OpenDiskOutput(std::string_view used, std::optional<FileIdentity> spare,
+                          int fifo_wait_ms);
 
 // Hands all bytes to the host in one request: 0, 61 when only a part was accepted, or the
 // error number of the refusal.
@@ -28,14 +49,21 @@ int WriteOnce(int fd, std::string_view bytes);
 // 0 or the error number of the failed close; the handle is gone either way.
 int CloseHandle(int fd);
 
-// Fetches an open file's blocks with one read() each.
+// Fetches an open file's blocks with one read() each. A FIFO opened for input has no
+// writer yet, perhaps: the first fetch waits up to fifo_wait_ms for one and fails with 57
+// when none comes; from then on reads wait as for any file.
 class FileBlockSource : public BlockSource {
  public:
-  explicit FileBlockSource(int fd) : fd_(fd) {}
+  explicit FileBlockSource(int fd, bool fifo = false, int fifo_wait_ms = 0)
+      : fd_(fd), awaiting_writer_(fifo), fifo_wait_ms_(fifo_wait_ms) {}
   FetchResult Fetch(std::span<char> block) override;
 
  private:
+  FetchResult FetchFromNewFifo(std::span<char> block);
+
   int fd_;
+  bool awaiting_writer_;
+  int fifo_wait_ms_;
 };
 
 }  // namespace console

@@ -2,7 +2,6 @@
 #include "console/files/file_names.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -79,19 +78,6 @@ std::optional<std::string> FindExisting(std::string_view used) {
 std::string HostPath(std::string_view used) {
   if (std::optional<std::string> existing = FindExisting(used)) return *std::move(existing);
   return std::string(used);
-}
-
-bool NamesSameFile(std::string_view name, std::string_view other) {
-  const auto identity = [](std::string_view typed) -> std::optional<std::pair<dev_t, ino_t>> {
-    const std::string_view used = UsedName(typed);
-    if (NameError(used) != 0 || DeviceOf(used) != Device::DISK) return std::nullopt;
-    const std::optional<std::string> path = FindExisting(used);
-    struct stat info;
-    if (!path || stat(path->c_str(), &info) != 0) return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
-  };
-  const auto first = identity(name);
-  return first && first == identity(other);
 }
 
 }  // namespace console

@@ -39,8 +39,4 @@ std::optional<std::string> FindExisting(std::string_view used);
 // The path to open for used: the existing match, or used as typed for a new file.
 std::string HostPath(std::string_view used);
 
-// True when name, looked up as the layer would open it (letter case ignored in the last
-// component, symlinks followed), is the same existing file as other. Device names never are.
-bool NamesSameFile(std::string_view name, std::string_view other);
-
 }  // namespace console

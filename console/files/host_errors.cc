@@ -38,8 +38,10 @@ int HostErrorNumber(int err) {
       return error::DISK_FULL;
     case EIO:
       return error::DISK_MEDIA;
+    // No device behind the name, or nobody at the other end of a FIFO any more.
     case ENXIO:
     case ENODEV:
+    case EPIPE:
       return error::DEVICE_IO;
     case ENAMETOOLONG:
       return error::BAD_FILE_NAME;

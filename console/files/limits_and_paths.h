@@ -12,11 +12,15 @@ inline constexpr int ITEM_LIMIT = 255;
 inline constexpr int NAME_LIMIT = 255;
 inline constexpr int READ_BLOCK = 128;
 
-// Host paths behind the printer and serial-port device names; tests point them elsewhere.
+// Host paths behind the printer and serial-port device names, and how long a device or a
+// FIFO is waited for; tests point them elsewhere.
 struct DevicePaths {
   std::array<std::string, 3> printers{"/dev/lp0", "/dev/lp1", "/dev/lp2"};
   std::array<std::string, 2> serial_ports{"/dev/ttyS0", "/dev/ttyS1"};
   int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
+  // A FIFO opened with nobody at its other end is refused with 57 after this long: long
+  // enough for a reader or writer started alongside to come, short enough not to seem hung.
+  int fifo_wait_ms = 2000;
 };
 
 }  // namespace console

@@ -15,14 +15,18 @@ using Location = int;
 
 class RunTimeError : public std::exception {
  public:
-  RunTimeError(int number, Location location);
+  // file: the name of the file the failing operation was about, as the caller gave it,
+  // where the layer knows it (empty otherwise); for the explanation after the report.
+  RunTimeError(int number, Location location, std::string file = {});
   int number() const { return number_; }
   Location location() const { return location_; }
+  const std::string& file() const { return file_; }
   const char* what() const noexcept override { return what_.c_str(); }
 
  private:
   int number_;
   Location location_;
+  std::string file_;
   std::string what_;
 };
 

@@ -19,6 +19,7 @@ namespace console {
 
 struct TextFiles::OpenFile {
   int number = 0;
+  std::string name;  // as used, for the explanation of a failure
   bool input = false;
   Device device = Device::DISK;
   int fd = -1;                            // disk files
@@ -30,8 +31,8 @@ struct TextFiles::OpenFile {
 
 namespace {
 
-void Check(int number, Location location) {
-  if (number != 0) throw RunTimeError(number, location);
+void Check(int number, Location location, std::string_view name) {
+  if (number != 0) throw RunTimeError(number, location, std::string(name));
 }
 
 using Records = std::vector<std::unique_ptr<TextFiles::OpenFile>>;
@@ -41,14 +42,15 @@ using Records = std::vector<std::unique_ptr<TextFiles::OpenFile>>;
 std::string_view BeginOpen(const Records& open, int number, std::string_view name,
                            std::unique_ptr<TextFiles::OpenFile>& file, Location location) {
   const std::string_view used = UsedName(name);
-  Check(NameError(used), location);
+  Check(NameError(used), location, used);
   for (const auto& other : open) {
-    if (other->number == number) throw RunTimeError(error::FILE_ALREADY_OPEN, location);
+    if (other->number == number) Check(error::FILE_ALREADY_OPEN, location, used);
   }
   try {
     file = std::make_unique<TextFiles::OpenFile>();
+    file->name = used;
   } catch (const std::bad_alloc&) {
-    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
+    Check(error::OUT_OF_STRING_SPACE, location, used);
   }
   file->number = number;
   return used;
@@ -82,55 +84,58 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
   std::unique_ptr<OpenFile> file;
   const std::string_view used = BeginOpen(open_, number, name, file, location);
   // Devices are for output only.
-  if (DeviceOf(used) != Device::DISK) throw RunTimeError(DEVICE_INPUT_ERROR, location);
+  if (DeviceOf(used) != Device::DISK) Check(DEVICE_INPUT_ERROR, location, used);
   Reserve(location);
   const OpenResult opened = OpenDiskInput(used);
-  Check(opened.error, location);
+  Check(opened.error, location, used);
   file->input = true;
   file->fd = opened.fd;
-  file->source.emplace(opened.fd);
+  file->source.emplace(opened.fd, opened.fifo, devices_.fifo_wait_ms);
   try {
     file->reader.emplace(*file->source);
     file->reader->Start(location);
   } catch (const std::bad_alloc&) {
     CloseHandle(opened.fd);
-    throw RunTimeError(error::OUT_OF_STRING_SPACE, location);
-  } catch (const RunTimeError&) {
+    Check(error::OUT_OF_STRING_SPACE, location, used);
+  } catch (const RunTimeError& e) {
     CloseHandle(opened.fd);
-    throw;
+    Check(e.number(), location, used);
   }
   open_.push_back(std::move(file));
 }
 
-void TextFiles::OpenOutput(int number, std::string_view name, Location location) {
+void TextFiles::OpenOutput(int number, std::string_view name, Location location,
+                           std::string_view spare) {
   std::unique_ptr<OpenFile> file;
   const std::string_view used = BeginOpen(open_, number, name, file, location);
   Reserve(location);
   file->device = DeviceOf(used);
   if (file->device == Device::DISK) {
-    const OpenResult opened = OpenDiskOutput(used);
-    Check(opened.error, location);
+    const std::optional<FileIdentity> kept =
+        spare.empty() ? std::nullopt : IdentityOf(UsedName(spare));
+    const OpenResult opened = OpenDiskOutput(used, kept, devices_.fifo_wait_ms);
+    Check(opened.error, location, used);
     file->fd = opened.fd;
   } else {
-    Check(OpenDeviceOutput(file->device, devices_, screen_, file->device_output), location);
+    Check(OpenDeviceOutput(file->device, devices_, screen_, file->device_output), location, used);
   }
   open_.push_back(std::move(file));
 }
 
 ItemReader& TextFiles::Reader(int number, Location location) {
   OpenFile& file = Find(number, location);
-  if (!file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (!file.input) Check(error::BAD_FILE_MODE, location, file.name);
   return *file.reader;
 }
 
 void TextFiles::WriteText(int number, std::string_view text, Location location) {
   OpenFile& file = Find(number, location);
-  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.input) Check(error::BAD_FILE_MODE, location, file.name);
   if (file.device != Device::DISK) {
-    Check(WriteDevice(file.device_output, text), location);
+    Check(WriteDevice(file.device_output, text), location, file.name);
     return;
   }
-  Check(WriteOnce(file.fd, text), location);
+  Check(WriteOnce(file.fd, text), location, file.name);
   file.column += static_cast<int>(text.size());
 }
 
@@ -143,12 +148,12 @@ void TextFiles::NextZone(int number, Location location) {
 
 void TextFiles::WriteLineEnd(int number, Location location) {
   OpenFile& file = Find(number, location);
-  if (file.input) throw RunTimeError(error::BAD_FILE_MODE, location);
+  if (file.input) Check(error::BAD_FILE_MODE, location, file.name);
   if (file.device != Device::DISK) {
-    Check(EndDeviceLine(file.device_output), location);
+    Check(EndDeviceLine(file.device_output), location, file.name);
     return;
   }
-  Check(WriteOnce(file.fd, "\r\n"), location);
+  Check(WriteOnce(file.fd, "\r\n"), location, file.name);
   file.column = 0;
 }
 
@@ -160,9 +165,9 @@ void TextFiles::CloseFile(int number, Location location) {
   std::unique_ptr<OpenFile> file = std::move(*found);
   open_.erase(found);
   if (file->device != Device::DISK) {
-    Check(CloseDevice(file->device_output), location);
+    Check(CloseDevice(file->device_output), location, file->name);
   } else {
-    Check(CloseHandle(file->fd), location);
+    Check(CloseHandle(file->fd), location, file->name);
   }
 }
 

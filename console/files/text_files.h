@@ -25,8 +25,13 @@ class TextFiles {
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
 
+  // A failed open, write or close carries the file's name as used (RunTimeError::file).
   void OpenInput(int number, std::string_view name, Location location);
-  void OpenOutput(int number, std::string_view name, Location location);
+  // spare: the name of a file this open must never empty (the dictionary). When name
+  // reaches that same file, by whatever name, link or mount, the open fails with 75 and
+  // the file is left as it is.
+  void OpenOutput(int number, std::string_view name, Location location,
+                  std::string_view spare = {});
   // The item reader of the input file under number, for a pass over it item by item: the
   // number and mode are checked once (54 when no input file is open under number), and
   // its views are copied only where the pass keeps an item. Valid until that file is

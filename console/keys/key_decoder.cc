@@ -1,7 +1,8 @@
 // The key decoder: terminal key bytes to keystrokes. Known sequences come from a table
 // (the terminal's own first, then the common xterm, VT and linux console variants);
 // modifier forms are reduced to their plain sequence and then looked up, and every other
-// well-formed CSI or SS3 sequence is swallowed so that no stray sequence types text.
+// well-formed CSI or SS3 sequence, however long, an X10 mouse report and an OSC string
+// are swallowed so that no stray sequence types text.
 #include "console/keys/key_decoder.h"
 
 #include <algorithm>
@@ -13,8 +14,15 @@ namespace console {
 namespace {
 
 constexpr char ESC = '\x1b';
-// A CSI or SS3 sequence longer than this is not a key; its bytes are taken as typed.
+// A CSI or SS3 sequence longer than this is not a key: it is not held back any further,
+// and the rest of it is swallowed as it comes.
 constexpr std::size_t LONGEST_SEQUENCE = 64;
+// An X10 mouse report: ESC [ M and three bytes of any value (button, column, row).
+constexpr std::string_view MOUSE_REPORT = "\x1b[M";
+constexpr std::size_t MOUSE_REPORT_LENGTH = 6;
+// What ends an OSC string: BEL or ST (ESC \, or the C1 byte 9Ch where bytes are 8-bit);
+// CAN and SUB cancel it.
+constexpr unsigned char BEL = 0x07, CAN = 0x18, SUB = 0x1a, C1_ST = 0x9c;
 
 struct Sequence {
   const char* bytes;
@@ -95,7 +103,7 @@ bool SecondByteFits(unsigned char lead, unsigned char second) {
 
 // A CSI (ESC [) or SS3 (ESC O) sequence at the start of s.
 struct ControlSequence {
-  enum State { COMPLETE, INCOMPLETE, BROKEN } state = BROKEN;
+  enum State { COMPLETE, INCOMPLETE, TOO_LONG, BROKEN } state = BROKEN;
   std::size_t length = 0;
   std::string_view params;
   char final_byte = 0;
@@ -117,9 +125,13 @@ ControlSequence ScanControlSequence(std::string_view s) {
     }
   }
   ControlSequence cs;
-  if (i < LONGEST_SEQUENCE) cs.state = ControlSequence::INCOMPLETE;
+  cs.state = i < LONGEST_SEQUENCE ? ControlSequence::INCOMPLETE : ControlSequence::TOO_LONG;
   return cs;
 }
+
+// A byte that may stand inside a CSI or SS3 sequence before its final byte.
+bool ContinuesControlSequence(unsigned char b) { return b >= 0x20 && b <= 0x3f; }
+bool EndsControlSequence(unsigned char b) { return b >= 0x40 && b <= 0x7e; }
 
 // "1;5" -> {1, 5}; nullopt when params are not plain numbers.
 std::optional<std::vector<int>> Numbers(std::string_view params) {
@@ -151,16 +163,42 @@ KeyDecoder::KeyDecoder(bool utf8, std::vector<std::pair<std::string, std::uint8_
 void KeyDecoder::Feed(std::string_view bytes, long long now_ms, std::deque<Keystroke>& out) {
   Expire(now_ms, out);  // what waited too long is not the start of these bytes
   if (bytes.empty()) return;
-  if (held_.empty()) held_since_ = now_ms;
-  const std::size_t before = held_.size();
+  last_byte_ms_ = now_ms;
   held_.append(bytes);
   Decode(out, false);
-  // Bytes still held that did not all wait before started waiting now.
-  if (!held_.empty() && held_.size() != before + bytes.size()) held_since_ = now_ms;
 }
 
 void KeyDecoder::Expire(long long now_ms, std::deque<Keystroke>& out) {
-  if (pending() && now_ms >= deadline()) Decode(out, true);
+  if (now_ms < deadline()) return;
+  if (pending()) Decode(out, true);
+  swallowing_ = Swallowing::NOTHING;
+}
+
+bool KeyDecoder::Swallow(std::size_t& i, bool flush) {
+  while (i < held_.size() && swallowing_ != Swallowing::NOTHING) {
+    const unsigned char b = held_[i];
+    if (swallowing_ == Swallowing::CONTROL_SEQUENCE) {
+      // A byte that cannot stand in the sequence ends it and is decoded as itself.
+      if (!ContinuesControlSequence(b)) swallowing_ = Swallowing::NOTHING;
+      if (ContinuesControlSequence(b) || EndsControlSequence(b)) ++i;
+      continue;
+    }
+    if (b == ESC) {
+      // ESC \ is the string's end; ESC with anything else ends it and begins anew.
+      if (i + 1 == held_.size() && !flush) return false;
+      if (i + 1 == held_.size() || held_[i + 1] == '\\') {
+        i += 2;
+        i = std::min(i, held_.size());
+      }
+      swallowing_ = Swallowing::NOTHING;
+      continue;
+    }
+    if (b == BEL || b == CAN || b == SUB || (b == C1_ST && !utf8_)) {
+      swallowing_ = Swallowing::NOTHING;
+    }
+    ++i;
+  }
+  return true;
 }
 
 void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
@@ -169,6 +207,10 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
   auto extended = [&out](std::uint8_t scan) { out.push_back({0, scan}); };
 
   while (i < held_.size()) {
+    if (swallowing_ != Swallowing::NOTHING) {
+      if (!Swallow(i, flush)) break;
+      continue;
+    }
     const std::string_view rest = std::string_view(held_).substr(i);
     const unsigned char b = rest[0];
 
@@ -197,9 +239,25 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
         i += best;
         continue;
       }
+      if (rest.starts_with(MOUSE_REPORT)) {
+        // Its three bytes may be anything, so they are counted, not scanned.
+        if (rest.size() < MOUSE_REPORT_LENGTH && !flush) break;
+        i += std::min(rest.size(), MOUSE_REPORT_LENGTH);
+        continue;
+      }
+      if (rest[1] == ']') {
+        swallowing_ = Swallowing::OSC_STRING;
+        i += 2;
+        continue;
+      }
       if (rest[1] == '[' || rest[1] == 'O') {
         const ControlSequence cs = ScanControlSequence(rest);
         if (cs.state == ControlSequence::INCOMPLETE && !flush) break;
+        if (cs.state == ControlSequence::TOO_LONG) {
+          swallowing_ = Swallowing::CONTROL_SEQUENCE;
+          i += LONGEST_SEQUENCE;
+          continue;
+        }
         if (cs.state == ControlSequence::COMPLETE) {
           if (std::optional<std::uint8_t> scan = ModifiedKey(rest[1], cs.params, cs.final_byte)) {
             extended(*scan);

@@ -1,7 +1,9 @@
 // Turns the bytes a terminal sends for keys into keystrokes: escape sequences of arrow,
 // editing and function keys and Alt+letter into extended keys, Backspace (DEL or ^H) into
-// code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8. Pure:
-// the caller supplies the time, so a lone Esc is told from a sequence by a timeout.
+// code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8.
+// Sequences that are no key (reports, mouse events, OSC strings, overlong CSI) are
+// swallowed whole. Pure: the caller supplies the time, so a lone Esc is told from a
+// sequence by a timeout.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +20,11 @@ namespace console {
 
 class KeyDecoder {
  public:
-  // How long an Esc (or an unfinished sequence or UTF-8 character) waits for more bytes.
-  static constexpr int ESCAPE_TIMEOUT_MS = 25;
+  // How long an Esc (or an unfinished sequence or UTF-8 character) waits for the next
+  // byte, counted from the last byte received: over a slow link each byte of a sequence
+  // may come this long after the one before, and an Esc typed alone is still taken
+  // sooner than a user would notice.
+  static constexpr int ESCAPE_TIMEOUT_MS = 100;
 
   // extra: sequences the terminal's own description adds (byte string, scan code).
   explicit KeyDecoder(bool utf8 = true,
@@ -27,15 +32,22 @@ class KeyDecoder {
 
   // Decodes what can be decoded; bytes that may begin a longer sequence are held back.
   void Feed(std::string_view bytes, long long now_ms, std::deque<Keystroke>& out);
-  // Delivers held-back bytes as plain keys once ESCAPE_TIMEOUT_MS have passed since they came.
+  // Delivers held-back bytes as plain keys once ESCAPE_TIMEOUT_MS have passed since the
+  // last byte came; a sequence being swallowed ends then too.
   void Expire(long long now_ms, std::deque<Keystroke>& out);
   // True while bytes are held back; the caller should call Expire after the timeout.
   bool pending() const { return !held_.empty(); }
   // When the held-back bytes expire (valid while pending()).
-  long long deadline() const { return held_since_ + ESCAPE_TIMEOUT_MS; }
+  long long deadline() const { return last_byte_ms_ + ESCAPE_TIMEOUT_MS; }
 
  private:
+  // A sequence being swallowed past what is held: its bytes are dropped as they come.
+  enum class Swallowing { NOTHING, CONTROL_SEQUENCE, OSC_STRING };
+
   void Decode(std::deque<Keystroke>& out, bool flush);
+  // Drops the bytes of the sequence being swallowed from held_[i]; false when the rest
+  // must wait for more bytes.
+  bool Swallow(std::size_t& i, bool flush);
   // The key of a CSI or SS3 sequence with an xterm modifier, found by its plain form.
   std::optional<std::uint8_t> ModifiedKey(char introducer, std::string_view params,
                                           char final_byte) const;
@@ -43,7 +55,8 @@ class KeyDecoder {
   bool utf8_;
   std::vector<std::pair<std::string, std::uint8_t>> sequences_;
   std::string held_;
-  long long held_since_ = 0;
+  long long last_byte_ms_ = 0;
+  Swallowing swallowing_ = Swallowing::NOTHING;
 };
 
 }  // namespace console

@@ -81,9 +81,9 @@ void Terminal::EnterProgramModes() {
   modes.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
   // Enter arrives as CR, all eight bits of every byte.
   modes.c_iflag &= ~(ICRNL | INLCR | IGNCR | ISTRIP);
-  // Ctrl-C and Ctrl-\ become keys; VSUSP stays, so Ctrl-Z still suspends.
+  // Ctrl-C becomes a key. VQUIT stays, as the break key (see terminal_signals.h), and
+  // VSUSP too, so Ctrl-Z still suspends.
   modes.c_cc[VINTR] = _POSIX_VDISABLE;
-  modes.c_cc[VQUIT] = _POSIX_VDISABLE;
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   tcsetattr(fd_, TCSANOW, &modes);
@@ -111,6 +111,15 @@ void Terminal::Restore() noexcept {
   LeaveProgramModes();
 }
 
+void Terminal::LeaveRow() noexcept {
+  if (!restored_) return;
+  try {
+    WriteAll("\r\n");
+  } catch (const TerminalLost&) {
+    // Nothing to move on a terminal that is gone.
+  }
+}
+
 void Terminal::QuerySize() {
   winsize size;
   if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -124,7 +133,7 @@ void Terminal::Service() {
   if (!events.suspend && !events.continued && !events.resized) return;
   if (events.suspend && in_program_modes_) {
     LeaveProgramModes();
-    StopProcess();
+    StopProcess();       // returns at once when nobody could continue the process
     TakeSignalEvents();  // the continuation that woke us
     EnterProgramModes();
   } else if (events.continued && in_program_modes_) {

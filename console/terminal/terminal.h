@@ -4,9 +4,11 @@
 // in the program's modes while it runs and puts the modes back at the end, around a
 // suspension, and when a signal ends the process.
 //
-// Modes: keys arrive one byte at a time without echo; Ctrl-C and Ctrl-\ are keys, Ctrl-Z
-// still suspends (the platform's pause, handled by the tty driver), Ctrl-S/Ctrl-Q flow
-// control stays. There is no alternate screen: the last screen stays when the program ends.
+// Modes: keys arrive one byte at a time without echo; Ctrl-C is a key, the terminal's
+// quit character (Ctrl-\) is the break key that ends the program, Ctrl-Z still suspends
+// (the platform's pause, handled by the tty driver) where a shell can resume it,
+// Ctrl-S/Ctrl-Q flow control stays. There is no alternate screen: the last screen stays
+// when the program ends.
 #pragma once
 
 #include <termios.h>
@@ -48,6 +50,11 @@ class Terminal final : public Display, public KeyInput {
   // The modes found at Open back, attributes reset, the cursor shown where the grid's
   // cursor is; the screen is left as it stands. Idempotent; quiet on a lost terminal.
   void Restore() noexcept;
+
+  // After Restore: moves the cursor to the start of the next row, so that what comes next
+  // on the terminal (the shell's prompt, a message) starts below the screen's last row of
+  // text rather than on it. Quiet on a lost terminal.
+  void LeaveRow() noexcept;
 
   const TerminalCaps& caps() const { return caps_; }
 

@@ -29,27 +29,31 @@ termios g_modes;
 termios g_program_modes;  // written only while the terminal is busy, read only when not
 char g_restore[256];
 std::size_t g_restore_length = 0;
+bool g_session_leader = false;  // fixed for the life of the process
 struct sigaction g_previous[NSIG];
 std::terminate_handler g_previous_terminate = nullptr;
 
-// Puts the terminal back from a dying process: never blocks (flow control could hold a
-// write forever), never allocates.
-void EmergencyRestore() {
-  if (!g_armed.exchange(false)) return;
-  int flags = fcntl(g_fd, F_GETFL);
-  if (flags != -1) fcntl(g_fd, F_SETFL, flags | O_NONBLOCK);
-  ssize_t ignored = write(g_fd, g_restore, g_restore_length);
-  (void)ignored;
-  tcsetattr(g_fd, TCSANOW, &g_modes);
-}
-
 // The restore bytes, written without blocking; the descriptor's flags are put back.
+// Output stopped by Ctrl-S would hold them back, and a dying process would lose them, so
+// output is resumed first. Linux resumes with TCOON only what TCOOFF stopped, hence both.
 void WriteRestoreBytes() {
+  tcflow(g_fd, TCOOFF);
+  tcflow(g_fd, TCOON);
   const int flags = fcntl(g_fd, F_GETFL);
   if (flags != -1) fcntl(g_fd, F_SETFL, flags | O_NONBLOCK);
   ssize_t ignored = write(g_fd, g_restore, g_restore_length);
   (void)ignored;
   if (flags != -1) fcntl(g_fd, F_SETFL, flags);
+}
+
+// Puts the terminal back from a dying process: never blocks (flow control could hold a
+// write forever), never allocates.
+void EmergencyRestore() {
+  if (!g_armed.exchange(false)) return;
+  const int saved_errno = errno;
+  WriteRestoreBytes();
+  tcsetattr(g_fd, TCSANOW, &g_modes);
+  errno = saved_errno;
 }
 
 void SetAction(int sig, void (*handler)(int), int flags) {
@@ -63,6 +67,7 @@ void SetAction(int sig, void (*handler)(int), int flags) {
 
 void OnResize(int) { g_resized = true; }
 void OnSuspend(int) {
+  if (g_session_leader) return;  // nobody could continue it: Ctrl-Z does nothing
   if (!g_armed || g_busy > 0) {
     g_suspend = true;
     return;
@@ -72,8 +77,9 @@ void OnSuspend(int) {
   const int saved_errno = errno;
   WriteRestoreBytes();
   tcsetattr(g_fd, TCSANOW, &g_modes);
-  StopProcess();
+  const bool stopped = StopProcess();
   tcsetattr(g_fd, TCSANOW, &g_program_modes);
+  if (!stopped) g_continued = true;  // the restore bytes showed the cursor: draw again
   errno = saved_errno;
 }
 void OnContinue(int) {
@@ -81,18 +87,22 @@ void OnContinue(int) {
   ++g_continue_count;
 }
 
-// SIGHUP, SIGTERM, SIGQUIT, SIGINT from outside: die as the default would, modes restored.
+// A signal that ends the process: restore, then let the action it had before (the
+// default, or a sanitizer's handler) act.
 void OnEnd(int sig) {
   EmergencyRestore();
-  SetAction(sig, SIG_DFL, 0);
+  sigaction(sig, &g_previous[sig], nullptr);
   raise(sig);  // delivered when the handler returns
 }
 
-// A crash: restore, then let whoever handled it before (the default, or a sanitizer) act.
-void OnCrash(int sig) {
-  EmergencyRestore();
-  sigaction(sig, &g_previous[sig], nullptr);
-  raise(sig);
+// The terminal sends SIGQUIT for its quit character with the kernel as sender; a process
+// that sends it is named in info.
+void OnQuit(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_KERNEL) {
+    EmergencyRestore();
+    _exit(BREAK_STATUS);
+  }
+  OnEnd(sig);
 }
 
 void OnTerminate() {
@@ -101,9 +111,22 @@ void OnTerminate() {
   std::abort();
 }
 
-bool IgnoredAtStart(int sig) {
-  struct sigaction current;
-  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+// Signals whose default action does not end the process, or that cannot be caught.
+bool LeftAlone(int sig) {
+  switch (sig) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCONT:
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -113,19 +136,34 @@ void InstallTerminalSignals(int fd, const termios& modes, std::string_view resto
   g_modes = modes;
   g_restore_length = std::min(restore_bytes.size(), sizeof g_restore);
   std::memcpy(g_restore, restore_bytes.data(), g_restore_length);
+  g_session_leader = getsid(0) == getpid();
 
   SetAction(SIGWINCH, OnResize, SA_RESTART);
   SetAction(SIGCONT, OnContinue, SA_RESTART);
-  if (!IgnoredAtStart(SIGTSTP)) SetAction(SIGTSTP, OnSuspend, SA_RESTART);
-  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT}) {
-    if (!IgnoredAtStart(sig)) SetAction(sig, OnEnd, 0);
+  struct sigaction current;
+  if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+    SetAction(SIGTSTP, OnSuspend, SA_RESTART);
   }
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+  for (int sig = 1; sig < NSIG; ++sig) {
+    // The C library keeps a few real-time signals for itself and refuses them here.
+    if (LeftAlone(sig) || sigaction(sig, nullptr, &g_previous[sig]) != 0) continue;
+    const bool ignored =
+        !(g_previous[sig].sa_flags & SA_SIGINFO) && g_previous[sig].sa_handler == SIG_IGN;
+    if (ignored) continue;
+    if (sig == SIGPIPE || sig == SIGXFSZ) {
+      SetAction(sig, SIG_IGN, 0);
+      continue;
+    }
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = OnCrash;
-    sigemptyset(&action.sa_mask);
-    sigaction(sig, &action, &g_previous[sig]);
+    sigfillset(&action.sa_mask);  // one restore at a time
+    if (sig == SIGQUIT) {
+      action.sa_sigaction = OnQuit;
+      action.sa_flags = SA_SIGINFO;
+    } else {
+      action.sa_handler = OnEnd;
+    }
+    sigaction(sig, &action, nullptr);
   }
   g_previous_terminate = std::set_terminate(OnTerminate);
 }
@@ -145,7 +183,9 @@ SignalEvents TakeSignalEvents() {
   return events;
 }
 
-void StopProcess() {
+bool MayBeResumed() { return !g_session_leader; }
+
+bool StopProcess() {
   struct sigaction ours;
   struct sigaction stop;
   std::memset(&stop, 0, sizeof stop);
@@ -157,12 +197,12 @@ void StopProcess() {
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
 
-  int before = g_continue_count;
+  const int before = g_continue_count;
   raise(SIGTSTP);
+  sigaction(SIGTSTP, &ours, nullptr);
   // Continuing runs our SIGCONT handler before raise returns; no count change means the
   // stop was discarded.
-  if (g_continue_count == before) kill(0, SIGSTOP);
-  sigaction(SIGTSTP, &ours, nullptr);
+  return g_continue_count != before;
 }
 
 }  // namespace console

@@ -1,9 +1,15 @@
 // The process's signal handling while the terminal is in the program's modes. Handlers
 // only record what happened (window resized, suspend asked, continued), to be acted on at
 // the terminal's next service point; the exceptions are a signal that ends the process,
-// whose handler puts the terminal's modes back first (one write and one tcsetattr, both
-// safe inside a handler) and then dies by that same signal (std::terminate does the
-// same), and a suspension that comes while the terminal is idle (see TerminalBusy).
+// whose handler puts the terminal back first (output resumed, one write and one
+// tcsetattr, all safe inside a handler) and then lets the signal end it as it would have
+// (std::terminate does the same), the break key, and a suspension that comes while the
+// terminal is idle (see TerminalBusy).
+//
+// Every signal whose default action ends the process is caught so, except the two that a
+// failed write raises (SIGPIPE, SIGXFSZ): they are ignored, so that the write fails with
+// an error number instead. A handler found in place (a sanitizer's) is called after the
+// restore, as the signal's own action.
 #pragma once
 
 #include <termios.h>
@@ -12,14 +18,23 @@
 
 namespace console {
 
+// The exit status after the break key: what a shell reports for a program its quit
+// character ended, without the core file SIGQUIT's default action would write.
+inline constexpr int BREAK_STATUS = 131;
+
 struct SignalEvents {
   bool resized = false;    // SIGWINCH
   bool suspend = false;    // SIGTSTP: Ctrl-Z, or sent from outside
-  bool continued = false;  // SIGCONT
+  bool continued = false;  // SIGCONT, or a stop that did not happen
 };
 
 // Installs the handlers. An emergency restore writes restore_bytes (at most 255) to fd and
 // sets modes on it. Signals the process was started with ignored stay ignored.
+//
+// The break key is the terminal's quit character (VQUIT, in the modes found at start): the
+// terminal turns it into SIGQUIT, which ends the program at once, wherever it is, with the
+// terminal put back and status BREAK_STATUS. A SIGQUIT sent by another process ends it as
+// SIGQUIT does.
 void InstallTerminalSignals(int fd, const termios& modes, std::string_view restore_bytes);
 
 // Whether the terminal is in the program's modes, so that an emergency restore has
@@ -44,8 +59,14 @@ class TerminalBusy {
 // The events recorded since the last call.
 SignalEvents TakeSignalEvents();
 
-// Stops the process the way the default SIGTSTP does and returns once it is continued. In
-// an orphaned process group, where the kernel discards a terminal stop, SIGSTOP is used.
-void StopProcess();
+// False when the process leads its own session (started by xterm -e, ssh -t, setsid -c):
+// no shell of that session could continue it, so Ctrl-Z does nothing.
+bool MayBeResumed();
+
+// Stops the process the way the default SIGTSTP does and returns true once it is
+// continued. Returns false at once when the kernel discards the stop: the process group
+// is orphaned (no member has a parent in another group of the session, the rule by which
+// the kernel discards terminal stops), so nobody could continue it.
+bool StopProcess();
 
 }  // namespace console

@@ -13,7 +13,6 @@
 namespace e2e {
 namespace {
 
-
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
@@ -96,17 +95,70 @@ TEST_F(ConsoleE2e, TypingAndErasingAcrossTheWrap) {
 TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  // Ctrl-C, Ctrl-\ and Ctrl-V (which a terminal in its usual modes would act on): the
-  // line editor ignores them and the program goes on.
+  // Ctrl-C and Ctrl-V (which a terminal in its usual modes would act on): the line editor
+  // ignores them and the program goes on.
   s.Send(
       "a\x03"
-      "b\x1c"
-      "c\x16"
-      "d");
-  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+      "b\x16"
+      "c");
+  ASSERT_TRUE(s.WaitForRow(6, "? abc"));
   EXPECT_NE(s.ProcessState(), 0);
   s.Send("\r");  // Enter arrives as Enter: the lookup runs and, not found, asks again
-  EXPECT_TRUE(s.WaitForRow(1, "abcd cannot be found in this dictionary"));
+  EXPECT_TRUE(s.WaitForRow(1, "abc cannot be found in this dictionary"));
+}
+
+TEST_F(ConsoleE2e, ArrowKeysSurviveASlowLink) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("abc");
+  ASSERT_TRUE(s.WaitForRow(6, "? abc"));
+  // Left arrow, a byte every 30 ms: still Left arrow (erase), not Esc (clear) and "[D".
+  for (const char* b : {"\x1b", "[", "D"}) {
+    s.Send(b);
+    s.Pump(30);
+  }
+  EXPECT_TRUE(s.WaitForRow(6, "? ab"));
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Row(6), "? ab");
+}
+
+TEST_F(ConsoleE2e, SequencesThatAreNoKeyTypeNothing) {
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  // A CSI longer than any key, an OSC colour reply, X10 mouse reports, and an OSC whose
+  // end never comes, cut off by the hold-back before the last letter.
+  s.Send("a\x1b[" + std::string(100, '1') + ";2m" + "b\x1b]11;rgb:0000/0000/0000\x1b\\" +
+         "c\x1b[M !!\x1b[M#\x7f\x7f" + "d\x1b]0;no end");
+  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+  s.Pump(300);
+  s.Send("e");
+  EXPECT_TRUE(s.WaitForRow(6, "? abcde"));
+}
+
+TEST_F(ConsoleE2e, TheBreakKeyIsTheQuitCharacterTheTerminalHadAtStart) {
+  struct Setting {
+    const char* name;
+    cc_t quit;           // the terminal's quit character before the start
+    const char* breaks;  // the key that ends the program; none when it has none
+  };
+  for (const Setting& c :
+       {Setting{"CtrlBracket", 0x1d, "\x1d"}, Setting{"Disabled", _POSIX_VDISABLE, nullptr}}) {
+    SCOPED_TRACE(c.name);
+    SessionOptions o = Options();
+    o.initial_modes = [&](termios& modes) { modes.c_cc[VQUIT] = c.quit; };
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    // Ctrl-\ is then an ordinary key, and the line editor ignores it.
+    s.Send(
+        "a\x1c"
+        "b");
+    ASSERT_TRUE(s.WaitForRow(6, "? ab"));
+    if (c.breaks == nullptr) continue;
+    s.Send(c.breaks);
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 131) << status.Describe();
+    EXPECT_TRUE(ModesRestored(s));
+  }
 }
 
 TEST_F(ConsoleE2e, SmallWindowFollowsTheCursor) {
@@ -160,7 +212,9 @@ TEST_F(ConsoleE2e, ResizeRepaintsForTheNewSize) {
 }
 
 TEST_F(ConsoleE2e, SuspendRestoresTheTerminalAndResumeRedraws) {
-  PtySession s(Options());
+  SessionOptions o = Options();
+  o.job_control = true;  // started by a shell that can resume it
+  PtySession s(o);
   ASSERT_TRUE(AtWordPrompt(s));
   s.Send("ab");
   ASSERT_TRUE(s.WaitForRow(6, "? ab"));

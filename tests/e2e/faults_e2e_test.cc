@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -146,6 +147,24 @@ std::string ManyMatchesFile(int matches) {
   return text;
 }
 
+// The search ended in error 61 somewhere in the listing, with the terminal put back, and
+// the result file name holds a beginning of the lines; returns what it holds.
+std::string SavedUntilFull(PtySession& s, const FixtureFolder& folder, const std::string& name,
+                           int matches) {
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
+  const int row = ErrorRow(s);
+  EXPECT_GT(row, 0) << s.Text();
+  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
+  EXPECT_TRUE(ModesRestored(s));
+  EXPECT_TRUE(s.CursorVisible());
+  const std::string saved = folder.Read(name);
+  const std::string expected = ManyMatchesFile(matches);
+  EXPECT_LT(saved.size(), expected.size());
+  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+  return saved;
+}
+
 TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   constexpr int MATCHES = 400;  // 401 lines of 20 bytes: twice what a 4 KiB disk holds
   FixtureFolder folder;
@@ -157,21 +176,79 @@ TEST(Faults, DiskFullWhileSavingKeepsTheLinesWrittenBefore) {
   PtySession s(InFolder(folder));
   ASSERT_TRUE(SearchSavingTo(s, "disk/res"));
   s.Send(std::string(60, ' '));  // the pauses; what is left waits unread
-  const ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 61) << status.Describe() << "\n" << s.Text();
-  const int row = ErrorRow(s);
-  ASSERT_GT(row, 0) << s.Text();
-  EXPECT_TRUE(IsErrorReport(s.Row(row), 61)) << s.Row(row);
-  EXPECT_TRUE(ModesRestored(s));
-  EXPECT_TRUE(s.CursorVisible());
-
   // Everything the disk took stays: the lines before the failure and the part of the
   // failing write it accepted.
-  const std::string saved = folder.Read("disk/res.txt");
-  const std::string expected = ManyMatchesFile(MATCHES);
-  EXPECT_GE(saved.size(), 4096u - 20u);
-  EXPECT_LT(saved.size(), expected.size());
-  EXPECT_EQ(saved, expected.substr(0, saved.size()));
+  EXPECT_GE(SavedUntilFull(s, folder, "disk/res.txt", MATCHES).size(), 4096u - 20u);
+}
+
+// After the report, once the terminal is back, one line on standard error in words.
+TEST(Faults, AnErrorIsExplainedBelowItsReport) {
+  FixtureFolder folder;
+  const std::string where = std::filesystem::canonical(folder.path()).string();
+  const std::string line = "voxibar: error 53 (file not found): no dico.txt in " + where +
+                           "; copy the dico.txt shipped with voxibar (share/voxibar/dico.txt "
+                           "under its installation prefix) here";
+  {
+    // Standard error elsewhere: the line there alone, the terminal's cursor below the
+    // report row for what the shell writes next.
+    SessionOptions o = InFolder(folder);
+    o.stderr_path = folder.PathOf("stderr");
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");
+    EXPECT_TRUE(EndedWithError(s, 53, 8));
+    EXPECT_EQ(s.Row(8), "Error 53  at pgm-ctr: 200");
+    EXPECT_EQ(s.Cursor(), std::pair(9, 1));
+    EXPECT_EQ(folder.Read("stderr"), line + "\n");
+  }
+  {
+    // Standard error on the terminal: the line below the report row.
+    PtySession s(InFolder(folder));
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\r");
+    EXPECT_TRUE(EndedWithError(s, 53, 8));
+    EXPECT_EQ(s.Row(9) + s.Row(10) + s.Row(11), line);
+  }
+}
+
+TEST(Faults, FileSizeLimitWhileSavingIsDiskFull) {
+  // ulimit -f 1: writes past 1 KiB fail (SIGXFSZ is ignored) instead of killing the program.
+  constexpr int MATCHES = 200;
+  FixtureFolder folder;
+  ManyMatches(folder, MATCHES);
+  PtySession s(Wrapped(folder, {"/usr/bin/prlimit", "--fsize=1024", "--"}));
+  ASSERT_TRUE(SearchSavingTo(s, "res"));
+  s.Send(std::string(30, ' '));  // the pauses
+  EXPECT_EQ(SavedUntilFull(s, folder, "res.txt", MATCHES).size(), 1024u);
+}
+
+TEST(Faults, AResultFifoWhoseReaderGoesAwayIsADeviceError) {
+  FixtureFolder folder;
+  ManyMatches(folder, 30);
+  ASSERT_EQ(mkfifo(folder.PathOf("res.txt").c_str(), 0644), 0);
+  const int reader = open(folder.PathOf("res.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, "res"));
+  // At the first pause ten lines are in the FIFO; the reader takes them and goes.
+  ASSERT_TRUE(s.WaitForRow(14, PAUSE));
+  std::string got(4096, '\0');
+  const ssize_t n = read(reader, got.data(), got.size());
+  close(reader);
+  got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  EXPECT_EQ(got, ManyMatchesFile(30).substr(0, 10 * 20));
+  s.Send(" ");  // the eleventh line's write finds nobody to read it (SIGPIPE is ignored)
+  EXPECT_TRUE(EndedWithError(s, 57, 17));
+}
+
+TEST(Faults, ADictionaryFifoWithoutWriterIsADeviceError) {
+  FixtureFolder folder;
+  ASSERT_EQ(mkfifo(folder.PathOf("dico.txt").c_str(), 0644), 0);
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\r");
+  // Refused after a short wait rather than hanging in open().
+  EXPECT_TRUE(EndedWithError(s, 57, 8));
 }
 
 TEST(Faults, FullDeviceAsTheResultFileFailsTheFirstWrite) {
@@ -223,6 +300,11 @@ std::vector<Refusal> Refusals() {
          keep.push_back(ro);
          return ro->MakeReadOnly() ? std::string() : "no read-only bind mount (needs root)";
        }},
+      // Nobody reads it: refused after a short wait rather than hanging in open().
+      {"FifoWithoutReader", "res", 57,
+       [](const FixtureFolder& f, auto&) {
+         return mkfifo(f.PathOf("res.txt").c_str(), 0644) == 0 ? std::string() : "no FIFO";
+       }},
       {"ReadOnlyFile", "res", 75,
        [](const FixtureFolder& f, auto&) {
          f.Write("res.txt", "kept\r\n");
@@ -267,7 +349,7 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
   EXPECT_TRUE(EndedWithError(s, c.error, 13));
   EXPECT_EQ(s.Row(11), "? " + c.typed);
   EXPECT_EQ(s.Row(12), "");
-  if (folder.Exists("res.txt") && !std::filesystem::is_directory(folder.PathOf("res.txt"))) {
+  if (std::filesystem::is_regular_file(folder.PathOf("res.txt"))) {
     EXPECT_EQ(folder.Read("res.txt"), "kept\r\n");
   }
 }
@@ -275,6 +357,145 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Names, RefusedResultFile, testing::ValuesIn(Refusals()),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            return info.param.name;
+                         });
+
+// Every way of naming the dictionary as the result file: refused with 75 before anything
+// is written, the dictionary untouched, whether the folders can be listed or not.
+struct DictionaryAlias {
+  const char* name;
+  std::string typed;
+  // Prepares the fixture; returns "" when ready, else why the case cannot run here.
+  std::function<std::string(const FixtureFolder&, std::vector<std::shared_ptr<void>>&)> setup;
+  std::string cwd = {};                   // the folder the program runs in, below the fixture's
+  std::vector<std::string> wrapper = {};  // run between setpriv and the program
+};
+
+std::string Ready(const FixtureFolder&, std::vector<std::shared_ptr<void>>&) { return ""; }
+
+// A folder that nobody (the ordinary user of these tests) owns and may enter and write in
+// but not list.
+void MakeUnlistedFolder(const std::string& path) {
+  std::filesystem::create_directory(path);
+  if (IsRoot()) chown(path.c_str(), 65534, 65534);
+  chmod(path.c_str(), 0300);
+}
+
+// Whether nobody may write path: the test's own check that only the program's rule is
+// left to keep the dictionary.
+bool WritableByNobody(const std::string& path) {
+  if (!IsRoot()) return access(path.c_str(), W_OK) == 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && access(path.c_str(), W_OK) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<DictionaryAlias> DictionaryAliases() {
+  return {
+      {"SameName", "dico", Ready},
+      {"OtherLetterCase", "DICO", Ready},
+      {"HardLink", "hard",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_hard_link(f.PathOf("dico.txt"), f.PathOf("hard.txt"));
+         return std::string();
+       }},
+      {"SymbolicLink", "link",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_symlink("dico.txt", f.PathOf("link.txt"));
+         return std::string();
+       }},
+      {"BindMount", "bound/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         auto bound =
+             std::make_shared<Mount>(f.path(), f.PathOf("bound"), nullptr, MS_BIND, nullptr);
+         keep.push_back(bound);
+         return bound->mounted() ? std::string() : "no bind mount (needs root)";
+       }},
+      {"ProcCwd", "/proc/self/cwd/dico", Ready},
+      {"ProcFd", "/proc/self/fd/7/dico", Ready, "", {"/bin/sh", "-c", "exec 7<. && exec \"$0\""}},
+      // Folders that can be entered but not listed (as an ordinary user): the letter-case
+      // lookup finds nothing there and the name is opened as typed.
+      {"UnlistedFolder", "dico",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("w"));
+         std::filesystem::rename(f.PathOf("dico.txt"), f.PathOf("w/dico.txt"));
+         MakeUnlistedFolder(f.PathOf("w"));
+         return std::string();
+       },
+       "w"},
+      {"HardLinkInAnUnlistedFolder", "w/x",
+       [](const FixtureFolder& f, auto&) {
+         std::filesystem::create_directory(f.PathOf("w"));
+         std::filesystem::create_hard_link(f.PathOf("dico.txt"), f.PathOf("w/x.txt"));
+         MakeUnlistedFolder(f.PathOf("w"));
+         return std::string();
+       }},
+  };
+}
+
+struct AliasRun {
+  DictionaryAlias alias;
+  bool as_user;
+};
+
+void PrintTo(const AliasRun& c, std::ostream* os) {
+  *os << c.alias.name << (c.as_user ? " as nobody" : "");
+}
+
+std::vector<AliasRun> AliasRuns() {
+  std::vector<AliasRun> runs;
+  for (const DictionaryAlias& alias : DictionaryAliases()) {
+    runs.push_back({alias, false});
+    runs.push_back({alias, true});
+  }
+  return runs;
+}
+
+class DictionaryAsResultFile : public testing::TestWithParam<AliasRun> {};
+
+TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
+  const DictionaryAlias& c = GetParam().alias;
+  FixtureFolder folder;
+  ManyMatches(folder, 1);
+  const std::string before = folder.Read("dico.txt");
+  // Writable by anyone, so that only the program's own rule can keep it.
+  chmod(folder.path().c_str(), 0777);
+  chmod(folder.PathOf("dico.txt").c_str(), 0666);
+  std::vector<std::shared_ptr<void>> keep;
+  if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
+
+  std::vector<std::string> wrapper;
+  if (GetParam().as_user && IsRoot()) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
+    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  } else if (!GetParam().as_user && !IsRoot()) {
+    GTEST_SKIP() << "needs root";
+  }
+  wrapper.insert(wrapper.end(), c.wrapper.begin(), c.wrapper.end());
+  SessionOptions o = wrapper.empty() ? InFolder(folder) : Wrapped(folder, wrapper);
+  if (!c.cwd.empty()) o.cwd = folder.PathOf(c.cwd);
+  if (GetParam().as_user) {
+    // The path the name takes where it is spelled out, else the dictionary beside it.
+    std::string through = o.cwd + "/" + c.typed + ".txt";
+    if (c.typed[0] == '/' || !std::filesystem::exists(through)) through = o.cwd + "/dico.txt";
+    ASSERT_TRUE(WritableByNobody(through)) << through;
+  }
+  PtySession s(o);
+  ASSERT_TRUE(SearchSavingTo(s, c.typed));
+  EXPECT_TRUE(EndedWithError(s, 75, 13));
+  EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
+  EXPECT_EQ(s.Row(11), "? " + c.typed);
+  EXPECT_EQ(folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt"), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aliases, DictionaryAsResultFile, testing::ValuesIn(AliasRuns()),
+                         [](const testing::TestParamInfo<AliasRun>& info) {
+                           return std::string(info.param.alias.name) +
+                                  (info.param.as_user ? "AsNobody" : "AsRoot");
                          });
 
 // How a run under a limit ended: every one must be clean.

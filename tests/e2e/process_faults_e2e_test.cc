@@ -1,8 +1,10 @@
-// The program interrupted from outside while it waits: at the word prompt, at the save
-// question, in a paused listing, in the middle of a search (the dictionary a pipe whose
-// writer has paused) and at the finished message. Signals that end it, a terminal that
-// hangs up, and Ctrl-Z with a later resume: afterwards the terminal's modes are what they
-// were, the cursor is visible, no process is left, and while waiting it uses no processor.
+// The program interrupted while it waits: at the word prompt, at the save question, at
+// the file-name prompt, in a paused listing, in the middle of a search (the dictionary a
+// pipe whose writer has paused), at the finished message and at the choice prompt.
+// Signals that end it, the break key, a terminal that hangs up, and Ctrl-Z, with a later
+// resume where a shell could give one and without effect where none could: afterwards
+// the terminal's modes are what they were, the cursor is visible, no process is left, and
+// while waiting it uses no processor.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -72,9 +74,11 @@ class DictionaryPipe {
 // A program brought to one of its waits, with what it needs kept alive.
 struct Scene {
   FixtureFolder folder;
+  bool job_control = false;  // started as a shell's job rather than in a session of its own
   std::unique_ptr<DictionaryPipe> pipe;
   std::unique_ptr<PtySession> session;
-  std::string rest;  // what the pipe still has to deliver for the pass to end
+  std::string rest;   // what the pipe still has to deliver for the pass to end
+  std::string saved;  // what the result file res.txt holds at the wait, when saving
 };
 
 struct Wait {
@@ -90,13 +94,12 @@ struct Wait {
 
 void PrintTo(const Wait& wait, std::ostream* os) { *os << wait.name; }
 
-SessionOptions In(const FixtureFolder& folder) {
+void Start(Scene& scene) {
   SessionOptions o;
-  o.cwd = folder.path();
-  return o;
+  o.cwd = scene.folder.path();
+  o.job_control = scene.job_control;
+  scene.session = std::make_unique<PtySession>(o);
 }
-
-void Start(Scene& scene) { scene.session = std::make_unique<PtySession>(In(scene.folder)); }
 
 testing::AssertionResult ToSaveQuestion(PtySession& s) {
   if (auto r = AtWordPrompt(s); !r) return r;
@@ -107,6 +110,19 @@ testing::AssertionResult ToSaveQuestion(PtySession& s) {
 
 void TwoMatches(const FixtureFolder& folder) {
   Dictionary().Entry("bO/beau").Entry("bo/bot").FillTo(ENTRY_COUNT).WriteTo(folder);
+}
+
+// A new program over two matches, brought from the save question by keys to the wait
+// that shows text.
+testing::AssertionResult FromTheSaveQuestion(Scene& c, std::string_view keys,
+                                             std::string_view text) {
+  TwoMatches(c.folder);
+  Start(c);
+  PtySession& s = *c.session;
+  if (auto r = ToSaveQuestion(s); !r) return r;
+  s.Send(keys);
+  if (auto r = s.WaitForText(text); !r) return r;
+  return s.Settle();
 }
 
 std::vector<Wait> Waits() {
@@ -125,15 +141,15 @@ std::vector<Wait> Waits() {
          c.session->Send("c");
          return c.session->WaitForRow(6, "? abc");
        }},
-      {"SaveQuestion",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         return ToSaveQuestion(*c.session);
-       },
+      {"SaveQuestion", [](Scene& c) { return FromTheSaveQuestion(c, "", SAVE_QUESTION); },
        [](Scene& c) {
          c.session->Send("n");
          return c.session->WaitForText(FINISHED);
+       }},
+      {"FileNamePrompt", [](Scene& c) { return FromTheSaveQuestion(c, "y", FILE_NAME_PROMPT); },
+       [](Scene& c) {
+         c.session->Send("r");
+         return c.session->WaitForRow(11, "? r");
        }},
       {"Pause",
        [](Scene& c) {
@@ -162,12 +178,13 @@ std::vector<Wait> Waits() {
          Start(c);
          PtySession& s = *c.session;
          if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("n");
+         s.Send("yres\r");
          if (auto r = s.WaitForRow(1, HEADING); !r) return r;
          Dictionary search;
          search.Entry("bO/beau").Entry("bo/bot").Entry("qq/x");
          c.pipe->Write(search.text());
          if (auto r = s.WaitForRow(4, "beau / bot"); !r) return r;
+         c.saved = ResultLine("beau") + ResultLine("bot");
          Dictionary rest;
          // One line more than the pass reads: the reader looks one byte past the last line
          // end (for more LFs of it), and a pipe that stays open has no end of file.
@@ -180,19 +197,16 @@ std::vector<Wait> Waits() {
          return c.session->WaitForText(FINISHED);
        },
        false},
-      {"FinishedMessage",
-       [](Scene& c) {
-         TwoMatches(c.folder);
-         Start(c);
-         PtySession& s = *c.session;
-         if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("n");
-         if (auto r = s.WaitForText(FINISHED); !r) return r;
-         return s.Settle();
-       },
+      {"FinishedMessage", [](Scene& c) { return FromTheSaveQuestion(c, "n", FINISHED); },
        [](Scene& c) {
          c.session->Send("c");
          return c.session->WaitForText(CHOICE);
+       }},
+      // "c" typed ahead answers the finished message.
+      {"ChoicePrompt", [](Scene& c) { return FromTheSaveQuestion(c, "nc", CHOICE); },
+       [](Scene& c) {
+         c.session->Send("o");
+         return c.session->WaitForRow(6, "?");
        }},
   };
 }
@@ -202,7 +216,7 @@ testing::AssertionResult LeftCleanly(PtySession& s) {
   if (auto r = ModesRestored(s); !r) return r;
   if (!s.CursorVisible()) return testing::AssertionFailure() << "cursor hidden";
   if (s.ProcessState() != 0) return testing::AssertionFailure() << "the program is still there";
-  if (const std::vector<pid_t> left = SessionMembers(s.pid()); !left.empty()) {
+  if (const std::vector<pid_t> left = SessionMembers(s.session()); !left.empty()) {
     return testing::AssertionFailure() << left.size() << " processes left in its session";
   }
   return testing::AssertionSuccess();
@@ -217,7 +231,7 @@ TEST_P(Waiting, UsesNoProcessor) {
 }
 
 TEST_P(Waiting, SignalsFromOutsideEndItAndPutTheTerminalBack) {
-  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT}) {
+  for (int sig : {SIGHUP, SIGTERM, SIGQUIT, SIGINT, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(strsignal(sig));
     Scene scene;
     ASSERT_TRUE(GetParam().reach(scene));
@@ -242,8 +256,43 @@ TEST_P(Waiting, HangUpEndsIt) {
   EXPECT_TRUE(SessionMembers(s.pid()).empty());
 }
 
+TEST_P(Waiting, TheBreakKeyEndsItKeepingTheSavedLines) {
+  Scene scene;
+  ASSERT_TRUE(GetParam().reach(scene));
+  PtySession& s = *scene.session;
+  const std::string screen = s.Text();
+  s.Send("\x1c");  // Ctrl-\\, the terminal's quit character
+  const ExitStatus status = s.WaitExit();
+  // An exit, not a death by SIGQUIT: no core file.
+  EXPECT_TRUE(status.exited && status.code == 131) << status.Describe();
+  EXPECT_TRUE(LeftCleanly(s));
+  EXPECT_EQ(s.Text(), screen) << "the screen stays as it was";
+  if (!scene.saved.empty()) {
+    EXPECT_EQ(scene.folder.Read("res.txt"), scene.saved);
+  }
+}
+
+TEST_P(Waiting, CtrlZDoesNothingWhereNobodyCouldResume) {
+  // The program leads a session of its own, as under xterm -e or ssh -t: the kernel
+  // discards a terminal stop, and a stop of its own would be for good.
+  Scene scene;
+  ASSERT_TRUE(GetParam().reach(scene));
+  PtySession& s = *scene.session;
+  const std::string screen = s.Text();
+  s.Send("\x1a");
+  EXPECT_FALSE(s.WaitForState('T', 500)) << "stopped, with nobody to continue it";
+  ASSERT_TRUE(s.Settle());
+  EXPECT_EQ(s.Text(), screen);
+  EXPECT_FALSE(SameModes(s.InitialModes(), s.CurrentModes())) << "the program's modes stay";
+  EXPECT_TRUE(GetParam().go_on(scene));
+  s.Signal(SIGTERM);
+  s.WaitExit();
+  EXPECT_TRUE(LeftCleanly(s));
+}
+
 TEST_P(Waiting, CtrlZSuspendsAndFgResumes) {
   Scene scene;
+  scene.job_control = true;
   ASSERT_TRUE(GetParam().reach(scene));
   PtySession& s = *scene.session;
   const std::string screen = s.Text();
@@ -272,6 +321,102 @@ TEST_P(Waiting, CtrlZSuspendsAndFgResumes) {
 
 INSTANTIATE_TEST_SUITE_P(At, Waiting, testing::ValuesIn(Waits()),
                          [](const testing::TestParamInfo<Wait>& info) { return info.param.name; });
+
+Wait WaitNamed(std::string_view name) {
+  for (const Wait& wait : Waits()) {
+    if (wait.name == name) return wait;
+  }
+  ADD_FAILURE() << "no wait " << name;
+  return Waits().front();
+}
+
+// Every signal whose default action ends the process, the real-time ones included, but
+// the two a failed write raises (they are ignored) and SIGKILL. 32 and 33 are the C
+// library's own.
+std::vector<int> EndingSignals() {
+  std::vector<int> signals;
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (sig > SIGSYS && sig < SIGRTMIN) continue;
+    switch (sig) {
+      case SIGKILL:
+      case SIGSTOP:
+      case SIGTSTP:
+      case SIGTTIN:
+      case SIGTTOU:
+      case SIGCONT:
+      case SIGCHLD:
+      case SIGURG:
+      case SIGWINCH:
+      case SIGPIPE:
+      case SIGXFSZ:
+        continue;
+      default:
+        signals.push_back(sig);
+    }
+  }
+  return signals;
+}
+
+// The faults a sanitizer reports itself: it is called after the restore, and ends the
+// program with its own status.
+bool HandledBySanitizer(int sig) {
+  return SANITIZED && (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE);
+}
+
+class EndingSignal : public testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, PutsTheTerminalBackThenEndsAsItWould) {
+  const int sig = GetParam();
+  // Waiting for a key, and waiting for the dictionary with the terminal idle.
+  for (const char* where : {"WordPrompt", "InTheSearch"}) {
+    SCOPED_TRACE(where);
+    Scene scene;
+    ASSERT_TRUE(WaitNamed(where).reach(scene));
+    PtySession& s = *scene.session;
+    const std::string screen = s.Text();
+    s.Signal(sig);
+    const ExitStatus status = s.WaitExit();
+    if (HandledBySanitizer(sig)) {
+      EXPECT_TRUE(status.exited && status.code != 0) << status.Describe();
+    } else {
+      EXPECT_TRUE(status.ended && !status.exited && status.signal == sig) << status.Describe();
+      EXPECT_EQ(s.Text(), screen) << "the screen stays as it was";
+    }
+    EXPECT_TRUE(LeftCleanly(s));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(EndingSignals()),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int sig = info.param;
+                           if (sig >= SIGRTMIN) return "SIGRTMIN_" + std::to_string(sig - SIGRTMIN);
+                           return std::string("SIG") + sigabbrev_np(sig);
+                         });
+
+TEST(WriteSignals, AreIgnoredSoThatWritesFailInstead) {
+  Scene scene;
+  ASSERT_TRUE(WaitNamed("WordPrompt").reach(scene));
+  PtySession& s = *scene.session;
+  s.Signal(SIGPIPE);
+  s.Signal(SIGXFSZ);
+  EXPECT_TRUE(WaitNamed("WordPrompt").go_on(scene));
+  EXPECT_NE(s.ProcessState(), 0);
+}
+
+TEST(OutputStopped, TheRestoreStillReachesTheTerminal) {
+  // Ctrl-S holds the program's output back; a signal that ends it then must still show
+  // the cursor the save question hides.
+  Scene scene;
+  ASSERT_TRUE(WaitNamed("SaveQuestion").reach(scene));
+  PtySession& s = *scene.session;
+  ASSERT_FALSE(s.CursorVisible());
+  s.Send("\x13");
+  s.Pump(100);
+  s.Signal(SIGTERM);
+  const ExitStatus status = s.WaitExit();
+  EXPECT_EQ(status.signal, SIGTERM) << status.Describe();
+  EXPECT_TRUE(LeftCleanly(s));
+}
 
 }  // namespace
 }  // namespace e2e

@@ -13,7 +13,6 @@
 namespace e2e {
 namespace {
 
-
 std::string Name(int i) { return (i < 10 ? "w0" : "w") + std::to_string(i); }
 
 // "beau" and eleven words one phoneme away: twelve matches, one pause.
@@ -65,8 +64,9 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
   ASSERT_TRUE(s.Settle());
   EXPECT_EQ(s.Row(20), "");
   s.Send("c");
-  ASSERT_TRUE(s.WaitForRow(20, "All the words which sound like beau have been saved in a file "
-                               "called res.txt"));
+  ASSERT_TRUE(s.WaitForRow(20,
+                           "All the words which sound like beau have been saved in a file "
+                           "called res.txt"));
   ASSERT_TRUE(s.WaitForRow(22, CHOICE));
 
   std::string expected = "beau          beau\r\n";
@@ -82,7 +82,7 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
   ASSERT_TRUE(AtWordPrompt(s, 5));
   EXPECT_EQ(s.Row(4), "Type in the word you want to morph");
   s.Send("\x1b");  // Esc on an empty line changes nothing
-  s.Pump(100);     // a key after it, not an Alt+letter
+  s.Pump(300);     // past the Esc hold-back: a key after it, not an Alt+letter
   s.Send("w05\r");
   ASSERT_TRUE(s.WaitForRow(7, SAVE_QUESTION));
   s.Send("n");
@@ -112,7 +112,9 @@ TEST_F(SearchE2e, AccentedWordsAreShownInTheirOwnLettersButNotTyped) {
   folder_.WriteDictionary({"bO/beau", "bo/\x82t\x82", "bOt/\x88tes"}, ENTRY_COUNT);
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  s.Send("b\xc3\xa9" "eau");  // the line editor takes printable ASCII only: é is dropped
+  s.Send(
+      "b\xc3\xa9"
+      "eau");  // the line editor takes printable ASCII only: é is dropped
   ASSERT_TRUE(s.WaitForRow(6, "? beau"));
   s.Send("\ry");
   s.Send("accents\r");
@@ -121,8 +123,9 @@ TEST_F(SearchE2e, AccentedWordsAreShownInTheirOwnLettersButNotTyped) {
   ASSERT_TRUE(s.WaitForRow(5, "beau / \xc3\xaates"));
   ASSERT_TRUE(s.WaitForText(FINISHED));
   // The file keeps the dictionary's own bytes.
-  EXPECT_EQ(folder_.Read("accents.txt"), "beau          beau\r\n\x82t\x82           beau\r\n"
-                                         "\x88tes          beau\r\n");
+  EXPECT_EQ(folder_.Read("accents.txt"),
+            "beau          beau\r\n\x82t\x82           beau\r\n"
+            "\x88tes          beau\r\n");
 }
 
 TEST_F(SearchE2e, TheScreenDeviceShowsTheResultLinesAmongTheMatches) {
@@ -153,23 +156,10 @@ TEST_F(SearchE2e, TheNullDeviceTakesEverythingAndKeepsNothing) {
   s.Send("cq");
   ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
-  EXPECT_EQ(s.Row(8), "All the words which sound like beau have been saved in a file called "
-                      "NULL:.txt");
+  EXPECT_EQ(s.Row(8),
+            "All the words which sound like beau have been saved in a file called "
+            "NULL:.txt");
   EXPECT_FALSE(folder_.Exists("NULL:.txt"));
-}
-
-TEST_F(SearchE2e, TheDictionaryIsNeverTheResultFile) {
-  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
-  const std::string before = folder_.Read("dico.txt");
-  PtySession s(Options());
-  ASSERT_TRUE(AtWordPrompt(s));
-  s.Send("beau\ryDICO\r");
-  ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
-  EXPECT_EQ(s.Row(11), "? DICO");
-  EXPECT_EQ(s.Row(12), "");
-  EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
-  EXPECT_EQ(folder_.Read("dico.txt"), before);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The key decoder on any terminal bytes arriving in any pieces at any times: extended keys
 // carry only PC scan codes, held-back bytes always come out by their deadline, which lies
 // within the Esc timeout, how the bytes were split into reads does not change the keys,
-// and no sequence is held back longer than the longest one a key can send.
+// no sequence is held back longer than the longest one a key can send, and sequences that
+// are no key (an OSC string, a CSI of any length) type nothing, however split.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -121,6 +124,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckKeys(whole);
   FUZZ_CHECK(AtOnce(pieces, utf8, terminal_keys, true) == whole,
              "the same keys whatever the split into reads");
+
+  // The input's bytes as the body of an OSC string and of a CSI, in the input's pieces.
+  {
+    std::string osc = "\x1b]";
+    std::string csi = "\x1b[";
+    for (const Piece& p : pieces) {
+      for (unsigned char b : p.bytes) {
+        if (b != 0x07 && b != 0x18 && b != 0x1a && b != 0x1b && (utf8 || b != 0x9c)) osc += b;
+        csi += static_cast<char>(0x30 + b % 0x10);
+      }
+    }
+    osc += '\x07';
+    csi += 'm';
+    for (const std::string& sequence : {osc, csi}) {
+      KeyDecoder decoder(utf8, terminal_keys ? g_terminal_keys : Sequences{});
+      std::deque<Keystroke> out;
+      std::size_t at = 0;
+      for (const Piece& p : pieces) {
+        const std::size_t n = std::min(p.bytes.size() + 1, sequence.size() - at);
+        decoder.Feed(std::string_view(sequence).substr(at, n), 0, out);
+        at += n;
+      }
+      decoder.Feed(std::string_view(sequence).substr(at), 0, out);
+      decoder.Expire(KeyDecoder::ESCAPE_TIMEOUT_MS, out);
+      FUZZ_CHECK(out.empty(), "a sequence that is no key types nothing");
+    }
+  }
 
   // '0' continues a control sequence as long as any can go on, and ends everything else:
   // after 64 of them nothing may still be waiting.

@@ -164,6 +164,24 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
+// Started where there is no dictionary, the installed program says where its own is.
+TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
+  FixtureFolder work;
+  SessionOptions o;
+  o.program = Binary();
+  o.cwd = work.path();
+  o.stderr_path = destdir_.PathOf("stderr");
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  s.Send("bon\r");
+  const e2e::ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 53) << status.Describe();
+  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
+            "voxibar: error 53 (file not found): no dico.txt in " +
+                std::filesystem::canonical(work.path()).string() + "; copy " +
+                std::filesystem::canonical(Dictionary()).string() + " here\n");
+}
+
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(std::string("locale ") + locale);

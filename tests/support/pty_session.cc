@@ -69,6 +69,12 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   }
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  if (options.initial_modes) {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    options.initial_modes(modes);
+    tcsetattr(slave_, TCSANOW, &modes);
+  }
   tcgetattr(slave_, &initial_modes_);
 
   // Everything the child needs is built before fork: after it only exec-safe calls.
@@ -82,12 +88,26 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_ = fork();
-  if (pid_ < 0) {
+  int report[2] = {-1, -1};
+  if (options.job_control && pipe2(report, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "pipe: " << std::strerror(errno);
+    return;
+  }
+  const auto exec_program = [&] {
+    // A clean signal state, whatever the test runner or the shell's stand-in set up.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  };
+  leader_ = fork();
+  if (leader_ < 0) {
     ADD_FAILURE() << "fork: " << std::strerror(errno);
     return;
   }
-  if (pid_ == 0) {
+  if (leader_ == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
     for (int fd = 0; fd <= 2; ++fd) dup2(slave_, fd);
@@ -98,21 +118,45 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
     // Tests end programs by crash signals on purpose: no core files.
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
-    // A clean signal state, whatever the test runner set up.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    if (!options.job_control) exec_program();
+
+    // The shell's stand-in: it hands the terminal to the job, as a shell does, and then
+    // only waits for the job's end; the stops and continuations are the test's.
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      tcsetpgrp(slave_, getpid());
+      exec_program();
+    }
+    setpgid(job, job);
+    ssize_t ignored = write(report[1], &job, sizeof job);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    ignored = write(report[1], &status, sizeof status);
+    (void)ignored;
+    _exit(0);
+  }
+  pid_ = leader_;
+  if (options.job_control) {
+    close(report[1]);
+    job_status_ = report[0];
+    pid_t job = -1;
+    if (read(job_status_, &job, sizeof job) != sizeof job) {
+      ADD_FAILURE() << "the shell's stand-in started no job";
+      return;
+    }
+    pid_ = job;
   }
 }
 
 PtySession::~PtySession() {
-  if (pid_ > 0 && !reaped_) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  if (pid_ > 0 && !reaped_) kill(pid_, SIGKILL);
+  if (leader_ > 0) {
+    if (leader_ != pid_ || !reaped_) waitpid(leader_, nullptr, 0);
   }
+  if (job_status_ >= 0) close(job_status_);
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);
 }
@@ -236,19 +280,28 @@ testing::AssertionResult PtySession::WaitForState(char state, int timeout_ms) {
                  timeout_ms);
 }
 
+bool PtySession::Reap() {
+  if (reaped_) return true;
+  int status = 0;
+  if (job_status_ >= 0) {
+    pollfd p{job_status_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0 || read(job_status_, &status, sizeof status) != sizeof status) {
+      return false;
+    }
+  } else if (waitpid(pid_, &status, WNOHANG) != pid_) {
+    return false;
+  }
+  reaped_ = true;
+  status_.ended = true;
+  status_.exited = WIFEXITED(status);
+  if (status_.exited) status_.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) status_.signal = WTERMSIG(status);
+  return true;
+}
+
 ExitStatus PtySession::WaitExit(int timeout_ms) {
   const long long end = NowMs() + timeout_ms;
-  while (!reaped_) {
-    int status = 0;
-    pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_) {
-      reaped_ = true;
-      status_.ended = true;
-      status_.exited = WIFEXITED(status);
-      if (status_.exited) status_.code = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) status_.signal = WTERMSIG(status);
-      break;
-    }
+  while (!Reap()) {
     if (NowMs() >= end) return ExitStatus{};
     PumpOnce(10);
   }

@@ -39,6 +39,13 @@ struct SessionOptions {
   std::string stdin_path;
   std::string stdout_path;
   std::string stderr_path;
+  // As an interactive shell runs it: a stand-in for the shell leads the session and starts
+  // the program as a job in a process group of its own, in the foreground, so that a stop
+  // can be continued. Otherwise the program leads a session of its own (as under xterm -e),
+  // where nobody could continue a stop.
+  bool job_control = false;
+  // Changes the terminal's modes before the program starts (its quit character, say).
+  std::function<void(termios&)> initial_modes;
 };
 
 struct ExitStatus {
@@ -90,6 +97,8 @@ class PtySession {
   // Hangs the terminal up, as closing a terminal window does.
   void HangUp();
   pid_t pid() const { return pid_; }
+  // The session's leader: the program, or the shell's stand-in.
+  pid_t session() const { return leader_; }
   // The process's state letter from /proc (R, S, T for stopped, ...), 0 once gone.
   char ProcessState() const;
   testing::AssertionResult WaitForState(char state, int timeout_ms = TIMEOUT_MS);
@@ -102,11 +111,14 @@ class PtySession {
 
  private:
   bool PumpOnce(int timeout_ms);  // false when nothing came
+  bool Reap();                    // true once the program's end is known
 
   EmulatedScreen screen_;
   int master_ = -1;
   int slave_ = -1;  // kept open so the modes stay readable after the program ends
   pid_t pid_ = -1;
+  pid_t leader_ = -1;
+  int job_status_ = -1;  // the shell's stand-in reports the job's wait status here
   bool reaped_ = false;
   ExitStatus status_;
   termios initial_modes_{};

@@ -538,50 +538,175 @@ TEST_F(TextFilesTest, FullDiskKeepsTheLinesWrittenBefore) {
   EXPECT_LE(kept.size(), 8192u);
 }
 
-struct SameFileCase {
-  const char* name;
-  const char* other;
-  bool same;
+// The result file's guard: an output open with a spare file (the dictionary) refuses
+// every name that reaches that file and empties any other.
+struct SpareCase {
+  const char* name;   // opened for output
+  const char* spare;  // the file that must never be emptied
+  bool refused;
+  bool as_user = false;  // as nobody, for whom the unlisted folder cannot be listed
 };
 
-void PrintTo(const SameFileCase& c, std::ostream* os) {
-  *os << '"' << c.name << "\" and \"" << c.other << '"';
+void PrintTo(const SpareCase& c, std::ostream* os) {
+  *os << '"' << c.name << "\" sparing \"" << c.spare << '"' << (c.as_user ? " as nobody" : "");
 }
 
-class NamesSameFileTest : public TextFilesTest, public testing::WithParamInterface<SameFileCase> {};
+class SpareFileTest : public TextFilesTest, public testing::WithParamInterface<SpareCase> {};
 
-TEST_P(NamesSameFileTest, ComparesTheFilesTheNamesOpen) {
+TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
+  const SpareCase& c = GetParam();
   fs::create_directories("sub/deeper");
   WriteFile("dico.txt", "x\r\n");
   WriteFile("other.txt", "x\r\n");
   fs::create_symlink("dico.txt", "link.txt");
   fs::create_hard_link("dico.txt", "sub/hard.txt");
-  EXPECT_EQ(NamesSameFile(GetParam().name, GetParam().other), GetParam().same);
-  EXPECT_EQ(NamesSameFile(GetParam().other, GetParam().name), GetParam().same);
+  // A folder that can be entered but not listed: the letter-case lookup finds nothing
+  // there, and the name is opened as typed.
+  fs::create_directory("unlisted");
+  fs::create_hard_link("dico.txt", "unlisted/hard.txt");
+  fs::permissions(directory_, fs::perms(0777));
+  fs::permissions("sub", fs::perms(0777));
+  fs::permissions("unlisted", fs::perms(0333));
+  for (const char* file : {"dico.txt", "other.txt"}) fs::permissions(file, fs::perms(0666));
+
+  // "@" stands for the test's folder, as an absolute path.
+  const auto path = [&](const char* text) {
+    return text[0] == '@' ? (directory_ / (text + 1)).string() : std::string(text);
+  };
+  const std::string name = path(c.name);
+  const std::string spare = path(c.spare);
+  EXPECT_EQ(ErrorInChild([&] { TextFiles(nullptr).OpenOutput(2, name, HERE, spare); }, c.as_user),
+            c.refused ? error::ACCESS_DENIED : 0);
+  EXPECT_EQ(ReadFile("dico.txt"), "x\r\n");
+  if (!c.refused && fs::exists(name)) {
+    EXPECT_EQ(fs::file_size(name), 0u) << "emptied";
+  }
 }
 
-const SameFileCase SAME_FILES[] = {
+const SpareCase SPARE_FILES[] = {
     {"dico.txt", "dico.txt", true},
-    {"dico.txt", "DICO.TXT", true},
-    {"dico.txt", "Link.txt", true},
-    {"dico.txt", "sub/deeper/../../DICO.txt", true},
-    {"dico.txt", "./sub/HARD.TXT", true},
-    {"dico.txt", "other.txt", false},
-    {"dico.txt", "missing.txt", false},
-    {"missing.txt", "missing.txt", false},
-    {"dico.txt", "sub", false},
-    {"NULL:", "NULL:", false},
-    {"", "", false},
+    {"DICO.TXT", "dico.txt", true},
+    {"Link.txt", "dico.txt", true},
+    {"sub/deeper/../../DICO.txt", "dico.txt", true},
+    {"./sub/HARD.TXT", "dico.txt", true},
+    {"@DICO.TXT", "dico.txt", true},  // the absolute path
+    {"dico.txt", "@dico.txt", true},
+    {"/proc/self/cwd/dico.txt", "dico.txt", true},
+    {"unlisted/hard.txt", "dico.txt", true},
+    {"unlisted/hard.txt", "dico.txt", true, true},
+    {"unlisted/../dico.txt", "dico.txt", true, true},
+    {"dico.txt", "dico.txt", true, true},
+    {"other.txt", "dico.txt", false},
+    {"other.txt", "dico.txt", false, true},
+    {"missing.txt", "dico.txt", false},
+    {"unlisted/HARD.TXT", "dico.txt", false, true},  // unlisted: a new file of that name
+    {"other.txt", "missing.txt", false},
+    {"other.txt", "NULL:", false},
+    {"NULL:", "dico.txt", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, NamesSameFileTest, testing::ValuesIn(SAME_FILES),
+INSTANTIATE_TEST_SUITE_P(Names, SpareFileTest, testing::ValuesIn(SPARE_FILES),
                          [](const auto& info) {
-                           return CaseName(info.index, info.param.name, info.param.other);
+                           return CaseName(info.index, info.param.name, info.param.spare) +
+                                  (info.param.as_user ? "_as_nobody" : "");
                          });
 
-TEST_F(TextFilesTest, NamesSameFileByAbsolutePath) {
-  WriteFile("dico.txt", "x\r\n");
-  EXPECT_TRUE(NamesSameFile("dico.txt", (directory_ / "DICO.TXT").string()));
+// A FIFO with nobody at its other end is waited for briefly, then refused as a device
+// that does not answer; one whose other end comes in time works as a file.
+class FifoTest : public TextFilesTest {
+ protected:
+  static constexpr int WAIT_MS = 300;
+  void SetUp() override {
+    TextFilesTest::SetUp();
+    ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
+  }
+  TextFiles fifo_files_{nullptr, [] {
+                          DevicePaths paths;
+                          paths.fifo_wait_ms = WAIT_MS;
+                          return paths;
+                        }()};
+};
+
+// Runs other_end in a child after delay_ms; the child is reaped when this goes.
+class OtherEnd {
+ public:
+  OtherEnd(int delay_ms, const std::function<void()>& other_end) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      other_end();
+      _exit(0);
+    }
+  }
+  ~OtherEnd() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+TEST_F(FifoTest, WithoutAReaderOrWriterIs57) {
+  EXPECT_EQ(ErrorOf([&] { fifo_files_.OpenOutput(2, "pipe.txt", HERE); }), error::DEVICE_IO);
+  EXPECT_EQ(ErrorOf([&] { fifo_files_.OpenInput(1, "pipe.txt", HERE); }), error::DEVICE_IO);
+  // Both numbers are free again.
+  WriteFile("a.txt", "x\r\n");
+  fifo_files_.OpenInput(1, "a.txt", HERE);
+  fifo_files_.OpenOutput(2, "b.txt", HERE);
+}
+
+TEST_F(FifoTest, AReaderThatComesInTimeGetsTheLines) {
+  std::string got;
+  {
+    OtherEnd reader(WAIT_MS / 3, [] {
+      std::ifstream in("pipe.txt", std::ios::binary);
+      std::ofstream("got.txt", std::ios::binary) << in.rdbuf();
+    });
+    fifo_files_.OpenOutput(2, "pipe.txt", HERE);
+    fifo_files_.WriteText(2, "don", HERE);
+    fifo_files_.WriteLineEnd(2, HERE);
+    fifo_files_.CloseFile(2, HERE);
+  }
+  EXPECT_EQ(ReadFile("got.txt"), "don\r\n");
+}
+
+TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
+  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
+  fifo_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "one");
+}
+
+TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
+  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary); });
+  fifo_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(ErrorOf([&] { fifo_files_.Reader(1, HERE).ReadItemView(HERE); }),
+            error::INPUT_PAST_END);
+}
+
+TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
+  // The writer is there at once but writes only after the wait would have run out.
+  OtherEnd writer(0, [] {
+    std::ofstream out("pipe.txt", std::ios::binary);
+    usleep(2 * WAIT_MS * 1000);
+    out << "late\r\n";
+  });
+  usleep(WAIT_MS * 1000 / 3);
+  fifo_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+}
+
+TEST_F(FifoTest, AReaderThatGoesAwayIs57) {
+  const int number = ErrorInChild([] {
+    signal(SIGPIPE, SIG_IGN);  // as the program does: a write fails instead
+    const int reader = open("pipe.txt", O_RDONLY | O_NONBLOCK);
+    TextFiles files(nullptr);
+    files.OpenOutput(2, "pipe.txt", HERE);
+    files.WriteText(2, "don", HERE);
+    close(reader);
+    files.WriteText(2, "bon", HERE);
+  });
+  EXPECT_EQ(number, error::DEVICE_IO);
 }
 
 // The handles this process holds on path.

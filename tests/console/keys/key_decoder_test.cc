@@ -127,7 +127,30 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnfinishedSequenceTypedAtTimeout",
              {"\x1b[1;"},
              {Ch(27), Ch('['), Ch('1'), Ch(';')},
-             true}),
+             true},
+        // Sequences that are no key, swallowed whole however they are split.
+        Case{"CsiLongerThanAnyKey", {"\x1b[" + std::string(100, '1') + "mx"}, {Ch('x')}},
+        Case{"CsiLongerThanAnyKeySplit",
+             {"\x1b[" + std::string(40, '1'), std::string(40, ';'), "2", "$px"},
+             {Ch('x')}},
+        Case{"CsiLongerThanAnyKeyEndedByAControl",
+             {"\x1b[" + std::string(70, '1') + "\r"},
+             {Ch(key::ENTER)}},
+        Case{"CsiLongerThanAnyKeyUnfinishedAtTimeout", {"\x1b[" + std::string(70, '1')}, {}, true},
+        Case{"OscEndedByBel", {"\x1b]0;a title\x07x"}, {Ch('x')}},
+        Case{"OscEndedBySt", {"\x1b]11;rgb:0000/0000/0000\x1b\\x"}, {Ch('x')}},
+        Case{"OscSplitInsideSt", {"\x1b]2;t\x1b", "\\", "x"}, {Ch('x')}},
+        Case{"OscLongerThanAnyKey", {"\x1b]52;c;" + std::string(5000, 'Q') + "\x07x"}, {Ch('x')}},
+        Case{"OscCancelled", {"\x1b]0;t\x18x\x1b]0;u\x1ay"}, {Ch('x'), Ch('y')}},
+        Case{"OscCutShortByASequence", {"\x1b]0;t\x1b[A"}, {Ext(key::UP)}},
+        Case{"OscUnfinishedAtTimeout", {"\x1b]0;title\x1b"}, {}, true},
+        Case{.name = "OscEndedByC1StInEightBits",
+             .chunks = {"\x1b]0;t\x9cx"},
+             .expected = {Ch('x')},
+             .utf8 = false},
+        Case{"X10MouseReport", {"\x1b[M !!\x1b[M\xff\x1b\x7fx"}, {Ch('x')}},
+        Case{"X10MouseReportSplit", {"\x1b[M", " ", "!!", "x"}, {Ch('x')}},
+        Case{"X10MouseReportUnfinishedAtTimeout", {"\x1b[M a"}, {}, true}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 TEST(KeyDecoder, CompleteInputIsNotHeldBack) {
@@ -168,14 +191,64 @@ TEST(KeyDecoder, LetterAtTheTimeoutFollowsALoneEsc) {
   EXPECT_EQ(Drain(out), (std::vector{Ch(27), Ch('a')}));
 }
 
-TEST(KeyDecoder, TimeoutCountsFromTheFirstHeldByte) {
+TEST(KeyDecoder, TimeoutCountsFromTheLastByte) {
   KeyDecoder decoder;
   std::deque<Keystroke> out;
   decoder.Feed("\x1b", 0, out);
   decoder.Feed("[", 20, out);
-  EXPECT_EQ(decoder.deadline(), KeyDecoder::ESCAPE_TIMEOUT_MS);
-  decoder.Expire(KeyDecoder::ESCAPE_TIMEOUT_MS, out);
+  EXPECT_EQ(decoder.deadline(), 20 + KeyDecoder::ESCAPE_TIMEOUT_MS);
+  decoder.Expire(20 + KeyDecoder::ESCAPE_TIMEOUT_MS - 1, out);
+  EXPECT_TRUE(out.empty());
+  decoder.Expire(20 + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
   EXPECT_EQ(Drain(out), (std::vector{Ch(27), Ch('[')}));
+}
+
+// A slow link: each byte of a sequence comes gap_ms after the one before.
+struct SlowLink {
+  const char* name;
+  std::string bytes;
+  int gap_ms;
+  std::vector<Keystroke> expected;
+};
+
+void PrintTo(const SlowLink& c, std::ostream* os) { *os << c.name; }
+
+class SlowLinkTest : public testing::TestWithParam<SlowLink> {};
+
+TEST_P(SlowLinkTest, KeepsSequencesWhoseBytesComeWithinTheHoldBack) {
+  const SlowLink& c = GetParam();
+  KeyDecoder decoder;
+  std::deque<Keystroke> out;
+  long long now = 1000;
+  for (char b : c.bytes) {
+    decoder.Feed(std::string(1, b), now, out);
+    now += c.gap_ms;
+  }
+  decoder.Expire(now + KeyDecoder::ESCAPE_TIMEOUT_MS, out);
+  EXPECT_EQ(Drain(out), c.expected);
+}
+
+constexpr int HOLD = KeyDecoder::ESCAPE_TIMEOUT_MS;
+
+INSTANTIATE_TEST_SUITE_P(
+    Gaps, SlowLinkTest,
+    testing::Values(SlowLink{"LeftArrowAByteEvery30Ms", "\x1b[D", 30, {Ext(key::LEFT)}},
+                    SlowLink{"CtrlLeftJustWithinTheHoldBack", "\x1b[1;5D", HOLD - 1, {Ext(115)}},
+                    SlowLink{"Utf8JustWithinTheHoldBack", "\xc3\xa9", HOLD - 1, {Ch(130)}},
+                    SlowLink{
+                        "LeftArrowPastTheHoldBack", "\x1b[D", HOLD, {Ch(27), Ch('['), Ch('D')}},
+                    SlowLink{"OscSwallowedAByteEvery30Ms", "\x1b]0;t\x07x", 30, {Ch('x')}}),
+    [](const testing::TestParamInfo<SlowLink>& info) { return info.param.name; });
+
+TEST(KeyDecoder, ASwallowedSequenceEndsAtTheTimeout) {
+  // An OSC that never ends swallows what comes within the hold-back, and no more.
+  KeyDecoder decoder;
+  std::deque<Keystroke> out;
+  decoder.Feed("\x1b]0;title", 0, out);
+  decoder.Feed("a", HOLD - 1, out);
+  EXPECT_FALSE(decoder.pending());
+  decoder.Feed("b", 2 * HOLD - 1, out);
+  EXPECT_EQ(Drain(out), std::vector{Ch('b')});
 }
 
 TEST(KeyDecoder, BytesLeftAfterADeliveredKeyWaitAFreshTimeout) {
