@@ -1,12 +1,17 @@
-// Program entry: the start-up check, the host terminal, the dialogue, and the one program
-// end that every way out goes through (files closed, terminal modes back, screen kept).
+// Program entry: the command line first; with WORDs the command-line mode answers them and
+// the terminal is never touched. Otherwise the full-screen program: the start-up check,
+// the host terminal, the dialogue, and the one program end that every way out goes
+// through (files closed, terminal modes back, screen kept).
 //
-// Exit status: 0 after the user quits; the error number after an error report, so that a
-// script can tell a failure from success; TERMINAL_LOST_STATUS when the terminal went away.
+// Exit status of the full-screen program: 0 after the user quits; the error number after
+// an error report, so that a script can tell a failure from success; TERMINAL_LOST_STATUS
+// when the terminal went away; 2 when the dictionary given with -d cannot be opened.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
@@ -14,7 +19,10 @@
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
 #include "console/terminal/terminal.h"
+#include "dialogue/command_line.h"
+#include "dialogue/command_options.h"
 #include "dialogue/dialogue_flow.h"
+#include "dialogue/dictionary_location.h"
 #include "dialogue/error_report.h"
 
 namespace {
@@ -47,9 +55,9 @@ int Report(console::Screen& screen, const console::RunTimeError& error) {
 // Runs the dialogue to its end and turns the way it ended into the exit status, showing
 // the report of a run-time error first.
 int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                 Reserve& reserve) {
+                 Reserve& reserve, std::string_view dictionary) {
   try {
-    dialogue::RunDialogue(screen, keyboard, files);
+    dialogue::RunDialogue(screen, keyboard, files, dictionary);
     return 0;
   } catch (const console::TerminalLost&) {
     return TERMINAL_LOST_STATUS;
@@ -64,9 +72,16 @@ int RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::
   }
 }
 
-}  // namespace
+// Writes text to standard output for --help and --version: 0, or 2 when it cannot.
+int Show(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    return dialogue::EXIT_TROUBLE;
+  }
+  return 0;
+}
 
-int main() {
+// The full-screen program on the terminal, reading dictionary.
+int FullScreen(std::string_view dictionary) {
   Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
   if (!reserve) {
     std::fputs(TOO_BIG, stderr);
@@ -91,7 +106,7 @@ int main() {
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    status = RunAndReport(screen, keyboard, files, reserve);
+    status = RunAndReport(screen, keyboard, files, reserve, dictionary);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
@@ -103,4 +118,37 @@ int main() {
   }
   terminal->Restore();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const dialogue::CommandOptions options = dialogue::ReadCommandLine(argc, argv);
+  switch (options.action) {
+    case dialogue::Action::USAGE_ERROR:
+      dialogue::ReportProblem(options.error);
+      std::fwrite(dialogue::TRY_HELP.data(), 1, dialogue::TRY_HELP.size(), stderr);
+      return dialogue::EXIT_TROUBLE;
+    case dialogue::Action::SHOW_HELP:
+      return Show(dialogue::HELP_TEXT);
+    case dialogue::Action::SHOW_VERSION:
+      return Show(dialogue::VERSION_TEXT);
+    case dialogue::Action::ANSWER_WORDS:
+      try {
+        return dialogue::RunCommandLine(options);
+      } catch (const std::bad_alloc&) {
+        dialogue::ReportProblem("memory exhausted");
+        return dialogue::EXIT_TROUBLE;
+      }
+    case dialogue::Action::FULL_SCREEN:
+      break;
+  }
+  if (!options.dictionary) return FullScreen(dialogue::text::DICTIONARY_NAME);
+  // A dictionary named on the command line that cannot be read is said at once, before
+  // the screen is taken, as a command-line user expects.
+  if (const auto problem = dialogue::FullScreenDictionaryProblem(*options.dictionary)) {
+    dialogue::ReportProblem(*problem);
+    return dialogue::EXIT_TROUBLE;
+  }
+  return FullScreen(*options.dictionary);
 }

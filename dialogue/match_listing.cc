@@ -9,10 +9,11 @@
 
 namespace dialogue {
 
-std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name) {
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
+                           std::string_view dictionary) {
   std::string name(typed_name);
   name += text::RESULT_SUFFIX;
-  if (console::NamesSameFile(name, text::DICTIONARY_NAME))
+  if (console::NamesSameFile(name, dictionary))
     throw console::RunTimeError(console::error::ACCESS_DENIED, at::RESULT_OPEN);
   files.OpenOutput(RESULT_FILE, name, at::RESULT_OPEN);
   return name;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/screen_texts.h"
+
 namespace console {
 class Screen;
 class Keyboard;
@@ -20,7 +22,8 @@ inline constexpr int RESULT_FILE = 2;
 // Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is
 // the dictionary itself is refused with error 75 before anything is opened, since opening
 // it for output would empty the dictionary the search is about to read.
-std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name);
+std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
+                           std::string_view dictionary = text::DICTIONARY_NAME);
 
 struct MatchListing {
   console::Screen& screen;
