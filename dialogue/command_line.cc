@@ -73,16 +73,15 @@ class Answers {
   // Answers word; false when it is not in the dictionary (it is then reported).
   bool Answer(const std::string& word) {
     const WordEncoding encoding = Cp437FromUtf8(word, cp437_);
-    matches_ = Matches{};
-    if (encoding == WordEncoding::CP437) Find();
-    if (!matches_.found) {
+    const bool found = encoding == WordEncoding::CP437 && Find();
+    if (!found) {
       ReportNotFound(word, encoding);
       return false;
     }
     std::string& out = output_.text();
     if (options_.count) {
       StartLine(word);
-      out += std::to_string(MatchLines(lexicon_, options_.rule, matches_));
+      out += std::to_string(count_);
       out += '\n';
     } else {
       if (matches_.leading) {
@@ -100,13 +99,22 @@ class Answers {
   }
 
  private:
-  void Find() {
+  // The answer for cp437_: matches_, or with --count only count_. False when the word is
+  // not in the dictionary.
+  bool Find() {
     if (!index_ && ++asked_ > INDEX_AFTER) index_.emplace(lexicon_, options_.rule);
+    if (index_ && options_.count) {
+      const auto count = index_->Count(cp437_);
+      count_ = count.value_or(0);
+      return count.has_value();
+    }
     if (index_) {
       index_->Find(cp437_, matches_);
     } else {
       ScanMatches(lexicon_, options_.rule, cp437_, matches_);
     }
+    count_ = MatchLines(lexicon_, options_.rule, matches_);
+    return matches_.found;
   }
 
   void StartLine(const std::string& word) {
@@ -150,6 +158,7 @@ class Answers {
   bool prefixed_ = false;
   std::string cp437_;
   Matches matches_;
+  std::size_t count_ = 0;
   std::optional<LexiconIndex> index_;
   std::size_t asked_ = 0;
 };

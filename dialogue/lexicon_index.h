@@ -1,51 +1,26 @@
 // An index of the lexicon built once, for answering many words: the entries filed under
-// their written form and under their phonetic form (one group per distinct form), the
-// groups filed under keys that one edit away forms share, and for rhyme the entries filed
-// under their rhyme part. A word's answer then costs a few lookups instead of a look at
-// every entry; it is the same answer ScanMatches gives.
-//
-// Keys: a form p of n phonemes is filed under n replacement keys (p without phoneme i,
-// with i) and n deletion keys (p without phoneme i). A form one replacement away from q
-// shares a replacement key with it; a form with one phoneme more has q as a deletion key;
-// a form with one phoneme less is q without one of its phonemes, looked up directly. Keys
-// are hashes, and every form found through one is checked against the rule.
+// their written form and under their phonetic form (one group per distinct form), and
+// what the rule needs besides: for sound and neighbour the links between the groups one
+// phoneme apart (NeighbourLinks), for rhyme the entries filed under their rhyme part. A
+// word's answer then costs a few lookups instead of a look at every entry; it is the same
+// answer ScanMatches gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
-#include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
+#include "dialogue/neighbour_links.h"
 #include "dialogue/sound_rules.h"
+#include "dialogue/string_runs.h"
 #include "dialogue/word_matches.h"
 
 namespace dialogue {
 
 class Lexicon;
-
-// Distinct strings, each with the values filed under it in the order they were filed.
-class StringRuns {
- public:
-  // Files value under key for each pair; the keys' text must outlive this.
-  void Build(const std::vector<std::pair<std::string_view, std::uint32_t>>& filed);
-  // The number of the distinct string key, or NONE.
-  std::uint32_t Find(std::string_view key) const;
-  std::span<const std::uint32_t> Values(std::uint32_t id) const {
-    return {values_.data() + starts_[id], values_.data() + starts_[id + 1]};
-  }
-  std::string_view Key(std::uint32_t id) const { return keys_[id]; }
-  std::uint32_t size() const { return static_cast<std::uint32_t>(keys_.size()); }
-
-  static constexpr std::uint32_t NONE = UINT32_MAX;
-
- private:
-  std::vector<std::string_view> keys_;
-  std::vector<std::uint32_t> slots_;  // open addressing: key numbers, NONE when free
-  std::vector<std::uint32_t> starts_;
-  std::vector<std::uint32_t> values_;
-};
 
 class LexiconIndex {
  public:
@@ -54,32 +29,29 @@ class LexiconIndex {
 
   // The answer for word (CP437), the same as ScanMatches with this index's rule.
   void Find(std::string_view word, Matches& out);
+  // MatchLines of that answer, without listing the matches; none when word is not found.
+  std::optional<std::size_t> Count(std::string_view word);
 
  private:
-  struct Key {
-    std::uint64_t hash;
-    std::uint32_t group;
-  };
-  // Adds the groups of the forms one edit from reading that the rule accepts.
-  void CollectEdits(std::string_view reading);
+  // The groups of the answer for the word whose entries are own, each once, into
+  // collected_ (not for rhyme).
+  void CollectGroups(std::span<const std::uint32_t> own);
   void Collect(std::uint32_t group);
-  // Calls found(group) for each group filed under hash.
-  template <typename Found>
-  void ForEachKeyed(std::uint64_t hash, Found found) const;
+  // The rhyme parts of the readings among own, each once.
+  void FindRhymes(std::span<const std::uint32_t> own, std::vector<std::uint32_t>& parts) const;
 
   const Lexicon& lexicon_;
   Rule rule_;
   StringRuns written_;
-  StringRuns groups_;                      // phonetic forms
-  StringRuns rhymes_;                      // rhyme parts (rule rhyme only)
-  std::vector<std::uint32_t> key_starts_;  // by the hash's top bits
-  std::vector<Key> keys_;
-  int key_shift_ = 64;
+  StringRuns groups_;                      // by phonetic form
+  std::vector<std::uint32_t> group_of_;    // of each entry
+  std::vector<std::size_t> group_lines_;   // MatchLines of all a group's entries
+  NeighbourLinks links_;                   // sound and neighbour
+  StringRuns rhymes_;                      // rhyme
   // The groups collected for the current word, and a stamp per group against doubles.
   std::vector<std::uint32_t> collected_;
   std::vector<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
-  std::string scratch_;
 };
 
 }  // namespace dialogue

@@ -20,8 +20,13 @@ std::optional<Rule> RuleNamed(std::string_view name) {
 }
 
 bool IsVowel(char phoneme) {
-  static constexpr std::string_view VOWELS = "aeEioOuy29#5@31";
-  return VOWELS.find(phoneme) != std::string_view::npos;
+  // A table rather than a search of the list: rhyme looks at every phoneme of every entry.
+  static constexpr std::array<bool, 256> VOWELS = [] {
+    std::array<bool, 256> vowels{};
+    for (const char v : std::string_view("aeEioOuy29#5@31")) vowels[static_cast<unsigned char>(v)] = true;
+    return vowels;
+  }();
+  return VOWELS[static_cast<unsigned char>(phoneme)];
 }
 
 std::optional<std::string_view> RhymePart(std::string_view phonetic) {

@@ -46,9 +46,10 @@ void ScanMatches(const Lexicon& lexicon, Rule rule, std::string_view word, Match
     case Rule::NEIGHBOUR:
       for (std::size_t i = 0; i < n; ++i) {
         const std::string_view phonetic = lexicon.Phonetic(i);
-        if (Contains(readings, phonetic)) continue;
         for (const std::string_view reading : readings) {
-          if (OneEditApart(reading, phonetic)) {
+          // Most entries differ in length by more than one phoneme: the cheap test first.
+          if (phonetic.size() + 1 >= reading.size() && phonetic.size() <= reading.size() + 1 &&
+              OneEditApart(reading, phonetic) && !Contains(readings, phonetic)) {
             out.entries.push_back(i);
             break;
           }
