@@ -148,8 +148,8 @@ TEST(RuleTest, LeadingItemsAreTheEmptyEntryForSound) {
 // forms the rule does not, and none may be missed.
 TEST(IndexOnShippedDictionary, AnswersAsTheScanDoes) {
   std::ifstream file(VOXIBAR_SOURCE_DIR "/data/dico.txt", std::ios::binary);
-  const Lexicon lexicon =
-      LexiconOf(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  const Lexicon lexicon = LexiconOf(
+      std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
   constexpr std::size_t STEP = 997;  // some seventy words spread over the whole file
   for (const Rule rule : {Rule::SOUND, Rule::NEIGHBOUR, Rule::HOMOPHONE, Rule::RHYME}) {
     LexiconIndex index(lexicon, rule);
@@ -158,8 +158,8 @@ TEST(IndexOnShippedDictionary, AnswersAsTheScanDoes) {
       Matches scanned, indexed;
       ScanMatches(lexicon, rule, word, scanned);
       index.Find(word, indexed);
-      ASSERT_EQ(indexed.entries, scanned.entries) << "rule " << static_cast<int>(rule)
-                                                  << ", entry " << e;
+      ASSERT_EQ(indexed.entries, scanned.entries)
+          << "rule " << static_cast<int>(rule) << ", entry " << e;
       ASSERT_EQ(index.Count(word), MatchLines(lexicon, rule, scanned));
     }
   }
