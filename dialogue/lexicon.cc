@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "console/files/item_reader.h"
 #include "console/files/limits_and_paths.h"
@@ -27,36 +29,26 @@ constexpr char END_OF_FILE_MARK = '\x1A';
 // An item holds at most ITEM_LIMIT characters, so both forms' sizes fit in a byte.
 static_assert(console::ITEM_LIMIT - 3 <= 255);
 
-// Hands on the blocks of another source and counts the line ends in the data they hold
+// Hands on the bytes of another source and counts the line ends in the data they hold
 // (LF, or a CR not followed by LF), up to the first end-of-file mark, where the data end.
+// The inner source is asked for large chunks, counted once each, and the reader's small
+// blocks are served from them: counting per small block costs more than reading.
 class LineCountingSource : public console::BlockSource {
  public:
-  explicit LineCountingSource(console::BlockSource& inner) : inner_(inner) {}
+  explicit LineCountingSource(console::BlockSource& inner) : inner_(inner), chunk_(CHUNK) {}
 
   console::FetchResult Fetch(std::span<char> block) override {
-    const console::FetchResult got = inner_.Fetch(block);
-    if (got.count <= 0 || mark_seen_) return got;
-    const char* const begin = block.data();
-    const char* end = begin + got.count;
-    if (const void* mark = std::memchr(begin, END_OF_FILE_MARK, end - begin)) {
-      mark_seen_ = true;
-      end = static_cast<const char*>(mark);
-      if (end == begin) return got;
+    if (next_ == end_) {
+      const console::FetchResult got = inner_.Fetch(chunk_);
+      if (got.count <= 0) return got;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got.count);
+      Count(chunk_.data(), chunk_.data() + end_);
     }
-    // A CR that ended the previous block is a line end of its own unless LF follows.
-    if (after_cr_ && *begin != LF) ++line_ends_;
-    // Every LF and every CR but those of CR LF, the last byte's CR aside; in plain loops
-    // that the compiler turns into many bytes at a time.
-    const std::size_t n = static_cast<std::size_t>(end - begin);
-    std::size_t lf = 0, cr = 0, cr_lf = 0;
-    for (std::size_t i = 0; i < n; ++i) lf += begin[i] == LF;
-    for (std::size_t i = 0; i + 1 < n; ++i) cr += begin[i] == CR;
-    for (std::size_t i = 0; i + 1 < n; ++i) cr_lf += (begin[i] == CR) & (begin[i + 1] == LF);
-    last_ = end[-1];
-    line_ends_ += lf + cr - cr_lf;
-    after_cr_ = last_ == CR;
-    any_ = true;
-    return got;
+    const std::size_t n = std::min(block.size(), end_ - next_);
+    std::memcpy(block.data(), chunk_.data() + next_, n);
+    next_ += n;
+    return {static_cast<int>(n), 0};
   }
 
   // The line the data end on, as an editor numbers lines.
@@ -68,7 +60,44 @@ class LineCountingSource : public console::BlockSource {
   bool mark_seen() const { return mark_seen_; }
 
  private:
+  static constexpr std::size_t CHUNK = 64 * 1024;
+
+  void Count(const char* begin, const char* end) {
+    if (mark_seen_) return;
+    if (const void* mark = std::memchr(begin, END_OF_FILE_MARK, end - begin)) {
+      mark_seen_ = true;
+      end = static_cast<const char*>(mark);
+      if (end == begin) return;
+    }
+    // A CR that ended the previous chunk is a line end of its own unless LF follows.
+    if (after_cr_ && *begin != LF) ++line_ends_;
+    // Every LF and every CR but those of CR LF, the last byte's CR aside; in plain loops
+    // over byte-wide sums that the compiler turns into many bytes at a time.
+    const std::size_t n = static_cast<std::size_t>(end - begin);
+    std::size_t lf = 0, cr = 0, cr_lf = 0;
+    for (std::size_t at = 0; at < n; at += 255) {
+      const std::size_t stop = std::min(n, at + 255);
+      const std::size_t pair_stop = std::min(n - 1, stop);  // pairs begin before the last
+      std::uint8_t lf_sum = 0, cr_sum = 0, cr_lf_sum = 0;
+      for (std::size_t i = at; i < stop; ++i) lf_sum += begin[i] == LF;
+      for (std::size_t i = at; i < pair_stop; ++i) {
+        cr_sum += begin[i] == CR;
+        cr_lf_sum += (begin[i] == CR) & (begin[i + 1] == LF);
+      }
+      lf += lf_sum;
+      cr += cr_sum;
+      cr_lf += cr_lf_sum;
+    }
+    last_ = end[-1];
+    line_ends_ += lf + cr - cr_lf;
+    after_cr_ = last_ == CR;
+    any_ = true;
+  }
+
   console::BlockSource& inner_;
+  std::vector<char> chunk_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
   std::size_t line_ends_ = 0;
   bool after_cr_ = false;
   bool mark_seen_ = false;
