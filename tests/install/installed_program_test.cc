@@ -1,6 +1,7 @@
 // The program as a user gets it from `cmake --install`: the files land under the prefix,
 // the installed binary runs a real search on a pseudo-terminal with a copy of the
-// installed dictionary, and the installed manual page renders without warnings.
+// installed dictionary, its command-line mode finds the installed dictionary by itself, and
+// the installed manual page renders without warnings.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "console/screen/cp437.h"
+#include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
@@ -207,6 +209,23 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
+// Without -d the command-line mode reads ./dico.txt, and where there is none the dictionary
+// installed beside the program, wherever the prefix is.
+TEST_F(InstalledProgram, CommandLineFindsTheInstalledDictionary) {
+  FixtureFolder work;
+  const e2e::CommandResult installed = e2e::RunCommand({{"-c", "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(installed.err, "");
+  EXPECT_EQ(installed.status, 0);
+  const e2e::CommandResult built =
+      e2e::RunCommand({{"-c", "-d", Dictionary(), "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(installed.out, built.out);
+
+  work.Write("dico.txt", "NMb3/bon\r\nNMd3/don\r\n");
+  const e2e::CommandResult here = e2e::RunCommand({{"bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(here.out, "bon\ndon\n");
+  EXPECT_EQ(here.status, 0);
+}
+
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
   for (const char* locale : {"C.UTF-8", "C"}) {
     SCOPED_TRACE(std::string("locale ") + locale);
@@ -217,8 +236,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadFile(destdir_.PathOf("man.err")), "");
     const std::string page = ReadFile(destdir_.PathOf("man.out"));
-    for (const char* heading :
-         {"VOXIBAR(1)", "KEYS", "RESULT FILE", "ERRORS", "EXIT STATUS", "Phoneme code", "FILES"}) {
+    for (const char* heading : {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE",
+                                "ERRORS", "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }
