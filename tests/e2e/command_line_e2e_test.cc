@@ -296,6 +296,16 @@ TEST_F(CommandLineE2e, ClosedPipeIsQuiet) {
   }
 }
 
+// Output that cannot be written is an error of its own, said on standard error.
+TEST_F(CommandLineE2e, FullOutputDevice) {
+  const CommandResult r = RunCommand({{"-c", "\"$0\" beau >/dev/full; echo \"$?\"", VOXIBAR_BINARY},
+                                      "",
+                                      folder_.path(),
+                                      "/bin/bash"});
+  EXPECT_EQ(r.out, "2\n");
+  EXPECT_EQ(r.err, "voxibar: write error: No space left on device\n");
+}
+
 // The lines of a result file, CP437 with CR LF, as the written forms in UTF-8: each line
 // is the match, blanks to the next zone, the target.
 std::vector<std::string> ResultMatches(const std::string& cp437) {
