@@ -339,7 +339,7 @@ TEST(CommandLineAgainstFullScreen, SameWordsInTheSameOrder) {
   std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder.PathOf("dico.txt"));
   // Short and long targets, lists of one page and of many.
   for (const std::string word :
-       {"bon", "a", "chat", "est", "fils", "pain", "anticonstitutionnel"}) {
+       {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
     const CommandResult command = RunCommand({{word}, "", folder.path()});
     ASSERT_EQ(command.status, 0) << word << ": " << command.err;
 
