@@ -306,6 +306,15 @@ TEST_F(CommandLineE2e, FullOutputDevice) {
   EXPECT_EQ(r.err, "voxibar: write error: No space left on device\n");
 }
 
+// Standard input that cannot be read ends the run after the words answered before it.
+TEST_F(CommandLineE2e, UnreadableStandardInput) {
+  const CommandResult r =
+      RunCommand({{"-c", "\"$0\" -c beau - </", VOXIBAR_BINARY}, "", folder_.path(), "/bin/bash"});
+  EXPECT_EQ(r.out, "beau\t5\n");
+  EXPECT_EQ(r.err, "voxibar: standard input: Is a directory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
 // The lines of a result file, CP437 with CR LF, as the written forms in UTF-8: each line
 // is the match, blanks to the next zone, the target.
 std::vector<std::string> ResultMatches(const std::string& cp437) {
@@ -338,8 +347,7 @@ TEST(CommandLineAgainstFullScreen, SameWordsInTheSameOrder) {
   FixtureFolder folder;
   std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder.PathOf("dico.txt"));
   // Short and long targets, lists of one page and of many.
-  for (const std::string word :
-       {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
+  for (const std::string word : {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
     const CommandResult command = RunCommand({{word}, "", folder.path()});
     ASSERT_EQ(command.status, 0) << word << ": " << command.err;
 
