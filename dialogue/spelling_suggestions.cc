@@ -67,6 +67,7 @@ std::optional<std::u32string> Folded(std::string_view utf8) {
 struct ByteLetters {
   std::array<char32_t, 256> code_point{};
   std::array<std::u32string, 256> folded;
+  std::array<std::size_t, 256> folded_size{};
 };
 
 const ByteLetters& Letters() {
@@ -76,6 +77,7 @@ const ByteLetters& Letters() {
       const std::string_view glyph = console::Cp437Glyph(static_cast<std::uint8_t>(b));
       l.code_point[b] = CodePoints(glyph)->front();
       l.folded[b] = Folded(glyph).value_or(std::u32string());
+      l.folded_size[b] = l.folded[b].size();
     }
     return l;
   }();
@@ -129,6 +131,15 @@ std::vector<std::uint32_t> SuggestSpellings(const Lexicon& lexicon, std::string_
   std::u32string folded, exact;
   for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
     const std::string_view written = lexicon.Written(e);
+    // Most forms differ in length by more than the limit: they are left before any
+    // letters are folded.
+    std::size_t folded_size = 0;
+    for (const unsigned char b : written) folded_size += letters.folded_size[b];
+    const std::size_t word_size = folded_word->size();
+    if (std::max(folded_size, word_size) - std::min(folded_size, word_size) >
+        static_cast<std::size_t>(limit)) {
+      continue;
+    }
     folded.clear();
     exact.clear();
     for (const unsigned char b : written) {
