@@ -26,7 +26,8 @@ void ShowMessage(console::Screen& screen, std::initializer_list<std::string_view
 
 // One search, from the cleared screen to the answer at the choice prompt. Every value of
 // a search lives here, so returning and starting again is the reset.
-bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files) {
+bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+               std::string_view dictionary) {
   screen.ClearScreen();
   files.CloseAll();
   CurrentEntry current;
@@ -41,7 +42,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
     screen.EndLine();
     ShowMessage(screen, {text::WORD_PROMPT});
     typed = console::ReadLine(screen, keyboard);
-    if (LookupPass(files, typed, current)) break;
+    if (LookupPass(files, typed, current, dictionary)) break;
     screen.ClearScreen();
     ShowMessage(screen, {typed, text::NOT_FOUND});
     screen.EndLine();
@@ -57,7 +58,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   if (saving) {
     screen.EndLine();
     ShowMessage(screen, {text::FILE_NAME_PROMPT});
-    result_name = OpenResultFile(files, console::ReadLine(screen, keyboard), text::DICTIONARY_NAME);
+    result_name = OpenResultFile(files, console::ReadLine(screen, keyboard), dictionary);
   }
 
   comparison.PrepareTarget(target.phonetic);
@@ -66,7 +67,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   screen.EndLine();
 
   MatchListing listing{screen, keyboard, files, target.written, saving};
-  SearchPass(files, current, comparison, listing);
+  SearchPass(files, current, comparison, listing, dictionary);
 
   files.CloseAll();
   screen.EndLine();
@@ -83,8 +84,9 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
 
 }  // namespace
 
-void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files) {
-  while (RunSearch(screen, keyboard, files)) {
+void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                 std::string_view dictionary) {
+  while (RunSearch(screen, keyboard, files, dictionary)) {
   }
 }
 

@@ -2,6 +2,10 @@
 // closing messages and the choice of another search, repeated until the user quits.
 #pragma once
 
+#include <string_view>
+
+#include "dialogue/screen_texts.h"
+
 namespace console {
 class Screen;
 class Keyboard;
@@ -10,8 +14,9 @@ class TextFiles;
 
 namespace dialogue {
 
-// Runs searches until the user quits at the choice prompt. A failing operation leaves by
-// a console::RunTimeError, which the caller reports.
-void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files);
+// Runs searches in dictionary until the user quits at the choice prompt. A failing
+// operation leaves by a console::RunTimeError, which the caller reports.
+void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
+                 std::string_view dictionary = text::DICTIONARY_NAME);
 
 }  // namespace dialogue

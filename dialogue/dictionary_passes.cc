@@ -5,12 +5,12 @@
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
 #include "dialogue/phonetic_comparison.h"
-#include "dialogue/screen_texts.h"
 
 namespace dialogue {
 
-bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current) {
-  files.OpenInput(DICTIONARY_FILE, text::DICTIONARY_NAME, at::LOOKUP_OPEN);
+bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current,
+                std::string_view dictionary_name) {
+  files.OpenInput(DICTIONARY_FILE, dictionary_name, at::LOOKUP_OPEN);
   console::ItemReader& dictionary = files.Reader(DICTIONARY_FILE, at::LOOKUP_READ);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
     current.Take(dictionary.ReadItemView(at::LOOKUP_READ));
@@ -23,8 +23,9 @@ bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& 
 }
 
 void SearchPass(console::TextFiles& files, CurrentEntry& current,
-                const PhoneticComparison& comparison, MatchListing& listing) {
-  files.OpenInput(DICTIONARY_FILE, text::DICTIONARY_NAME, at::SEARCH_OPEN);
+                const PhoneticComparison& comparison, MatchListing& listing,
+                std::string_view dictionary_name) {
+  files.OpenInput(DICTIONARY_FILE, dictionary_name, at::SEARCH_OPEN);
   console::ItemReader& dictionary = files.Reader(DICTIONARY_FILE, at::SEARCH_READ);
   for (int i = 0; i < ENTRY_COUNT; ++i) {
     current.Take(dictionary.ReadItemView(at::SEARCH_READ));

@@ -7,6 +7,7 @@
 #include "console/files/limits_and_paths.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
+#include "dialogue/screen_texts.h"
 
 namespace dialogue {
 namespace {
@@ -129,7 +130,7 @@ std::string Words(int number, bool dictionary, const File& file, const Explanati
              (c.shipped.empty() ? std::string("the dico.txt shipped with voxibar") +
                                       " (share/voxibar/dico.txt under its installation prefix)"
                                 : std::string(c.shipped)) +
-             " here";
+             " here" + (c.dictionary == text::DICTIONARY_NAME ? " or start voxibar -d FILE" : "");
     case error::INPUT_PAST_END:
       return path + " ends before its " + std::to_string(ENTRY_COUNT) +
              "th entry: it has fewer lines (a comma counts as a line break), or its last "

@@ -1,7 +1,7 @@
 // The line written on standard error after an error report, once the terminal is back:
 // the error in words and the file concerned, with its folder, for example
 //   voxibar: error 53 (file not found): no dico.txt in /home/ana/words; copy
-//   /usr/share/voxibar/dico.txt here
+//   /usr/share/voxibar/dico.txt here or start voxibar -d FILE
 // (one line). The report row itself stays as it is.
 #pragma once
 

@@ -6,7 +6,6 @@
 
 namespace dialogue::at {
 
-
 inline constexpr console::Location LOOKUP_OPEN = 200;
 inline constexpr console::Location LOOKUP_READ = 210;
 inline constexpr console::Location LOOKUP_CLOSE = 220;

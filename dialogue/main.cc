@@ -1,10 +1,13 @@
-// Program entry: the start-up check, the host terminal, the dialogue, and the one program
-// end that every way out goes through (files closed, terminal modes back, screen kept).
+// Program entry: the command line first; with WORDs the command-line mode answers them and
+// the terminal is never touched. Otherwise the full-screen program: the start-up check,
+// the host terminal, the dialogue, and the one program end that every way out goes
+// through (files closed, terminal modes back, screen kept).
 //
-// Exit status: 0 after the user quits; the error number after an error report, so that a
-// script can tell a failure from success, with one line on standard error that says what
-// went wrong; TERMINAL_LOST_STATUS when the terminal went away; console::BREAK_STATUS
-// after the break key (the terminal's signal handling ends the program then).
+// Exit status of the full-screen program: 0 after the user quits; the error number after
+// an error report, so that a script can tell a failure from success, with one line on
+// standard error that says what went wrong; TERMINAL_LOST_STATUS when the terminal went
+// away; console::BREAK_STATUS after the break key (the terminal's signal handling ends the
+// program then); 2 when the dictionary given with -d cannot be opened.
 #include <limits.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
@@ -21,7 +25,10 @@
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
 #include "console/terminal/terminal.h"
+#include "dialogue/command_line.h"
+#include "dialogue/command_options.h"
 #include "dialogue/dialogue_flow.h"
+#include "dialogue/dictionary_location.h"
 #include "dialogue/error_explanation.h"
 #include "dialogue/error_report.h"
 #include "dialogue/screen_texts.h"
@@ -62,9 +69,9 @@ Ending Report(console::Screen& screen, const console::RunTimeError& error) {
 // Runs the dialogue to its end and turns the way it ended into the exit status, showing
 // the report of a run-time error first.
 Ending RunAndReport(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                    Reserve& reserve) {
+                    Reserve& reserve, std::string_view dictionary) {
   try {
-    dialogue::RunDialogue(screen, keyboard, files);
+    dialogue::RunDialogue(screen, keyboard, files, dictionary);
     return {};
   } catch (const console::TerminalLost&) {
     return {TERMINAL_LOST_STATUS};
@@ -79,40 +86,29 @@ Ending RunAndReport(console::Screen& screen, console::Keyboard& keyboard, consol
   }
 }
 
-// The dictionary this installation shipped: share/voxibar/dico.txt beside the folder the
-// program was started from, wherever it was installed; empty when there is none (a
-// program run from its build tree).
-std::string ShippedDictionary() {
-  char exe[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (length <= 0) return {};
-  std::string path(exe, static_cast<std::size_t>(length));
-  for (int up = 0; up < 2; ++up) {  // the program's name, then its folder (bin)
-    const std::string::size_type slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    path.erase(slash);
-  }
-  path += "/" VOXIBAR_DATADIR "/voxibar/";
-  path += dialogue::text::DICTIONARY_NAME;
-  return access(path.c_str(), R_OK) == 0 ? path : std::string();
-}
-
 // The line on standard error that puts a reported error in words.
-void Explain(const console::RunTimeError& error) {
+void Explain(const console::RunTimeError& error, std::string_view dictionary) {
   try {
     char folder[PATH_MAX];
-    const std::string shipped = ShippedDictionary();
+    const std::string installed = dialogue::InstalledDictionary().value_or(std::string());
     const dialogue::ExplanationContext context{
-        dialogue::text::DICTIONARY_NAME, getcwd(folder, sizeof folder) ? folder : ".", shipped};
+        dictionary, getcwd(folder, sizeof folder) ? folder : ".", installed};
     std::fprintf(stderr, "%s\n", dialogue::ExplainError(error, context).c_str());
   } catch (const std::bad_alloc&) {
     // The report row has said it; there is no room for more.
   }
 }
 
-}  // namespace
+// Writes text to standard output for --help and --version: 0, or 2 when it cannot.
+int Show(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    return dialogue::EXIT_TROUBLE;
+  }
+  return 0;
+}
 
-int main() {
+// The full-screen program on the terminal, reading dictionary.
+int FullScreen(std::string_view dictionary) {
   Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
   if (!reserve) {
     std::fputs(TOO_BIG, stderr);
@@ -137,7 +133,7 @@ int main() {
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    ending = RunAndReport(screen, keyboard, files, reserve);
+    ending = RunAndReport(screen, keyboard, files, reserve, dictionary);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
@@ -151,7 +147,40 @@ int main() {
   if (ending.reported) {
     // The report row stays as it is; the words go below it.
     terminal->LeaveRow();
-    Explain(*ending.reported);
+    Explain(*ending.reported, dictionary);
   }
   return ending.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const dialogue::CommandOptions options = dialogue::ReadCommandLine(argc, argv);
+  switch (options.action) {
+    case dialogue::Action::USAGE_ERROR:
+      dialogue::ReportProblem(options.error);
+      std::fwrite(dialogue::TRY_HELP.data(), 1, dialogue::TRY_HELP.size(), stderr);
+      return dialogue::EXIT_TROUBLE;
+    case dialogue::Action::SHOW_HELP:
+      return Show(dialogue::HELP_TEXT);
+    case dialogue::Action::SHOW_VERSION:
+      return Show(dialogue::VERSION_TEXT);
+    case dialogue::Action::ANSWER_WORDS:
+      try {
+        return dialogue::RunCommandLine(options);
+      } catch (const std::bad_alloc&) {
+        dialogue::ReportProblem("memory exhausted");
+        return dialogue::EXIT_TROUBLE;
+      }
+    case dialogue::Action::FULL_SCREEN:
+      break;
+  }
+  if (!options.dictionary) return FullScreen(dialogue::text::DICTIONARY_NAME);
+  // A dictionary named on the command line that cannot be read is said at once, before
+  // the screen is taken, as a command-line user expects.
+  if (const auto problem = dialogue::FullScreenDictionaryProblem(*options.dictionary)) {
+    dialogue::ReportProblem(*problem);
+    return dialogue::EXIT_TROUBLE;
+  }
+  return FullScreen(*options.dictionary);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "dialogue/screen_texts.h"
+
 namespace console {
 class Screen;
 class Keyboard;
@@ -22,7 +24,7 @@ inline constexpr int RESULT_FILE = 2;
 // is refused with error 75 and the dictionary, which the search is about to read, is left
 // as it is.
 std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
-                           std::string_view dictionary);
+                           std::string_view dictionary = text::DICTIONARY_NAME);
 
 struct MatchListing {
   console::Screen& screen;

@@ -46,6 +46,7 @@ def main():
     parser.add_argument("passes")
     parser.add_argument("terminal")
     parser.add_argument("--load", default="", help="load averages before and after the run")
+    parser.add_argument("--command-line", help="JSON of bench/command_line_figures")
     args = parser.parse_args()
     with open(args.passes) as f:
         passes = json.load(f)
@@ -126,6 +127,36 @@ def main():
         last = row
     print(f"| 16 x / 1 x | {last[0] / first[0]:.2f} | {last[1] / first[1]:.2f} "
           f"| {last[2] / first[2]:.2f} | {last[3] / first[3]:.2f} | |")
+
+    if args.command_line:
+        with open(args.command_line) as f:
+            command_line_table(json.load(f))
+
+
+def command_line_table(cl):
+    """The command-line mode's figures: the index against a scan per word, and the runs."""
+    words = cl["words"]
+    index = cl["index_all_ms"]["median"]
+    per_word = cl["scan_per_word_ms"]["median"]
+    scan = per_word * words
+    single = cl["single_run_ms"]["median"]
+    whole = cl["whole_run_ms"]["median"]
+    print()
+    print(f"Command-line mode ({cl['dictionary']} dictionary, {words} written forms; medians over "
+          f"{len(cl['index_all_ms']['samples'])} repetitions, {len(cl['single_run_ms']['samples'])} "
+          f"single-word runs; the scan timed on {cl['scan_sample']} words spread over the file):")
+    print()
+    print("| figure | measured | against | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    print(f"| neighbour count of every written form, index built once (in-process) | {index:.1f} ms "
+          f"| a scan of the dictionary per word: {per_word:.3f} ms x {words} = {scan / 1000:.1f} s "
+          f"| {scan / index:.0f} x faster | at least 100 x | {verdict(scan / index >= 100)} |")
+    print(f"| `voxibar --rule=neighbour --count -` fed every written form, start to exit "
+          f"| {whole:.1f} ms | the scan per word, {scan / 1000:.1f} s | {scan / whole:.0f} x faster "
+          f"| at least 100 x | {verdict(scan / whole >= 100)} |")
+    print(f"| the same run | {whole:.1f} ms | `voxibar bon`, start to exit, {single:.2f} ms | {whole / single:.1f} x "
+          f"| at most 50 x | {verdict(whole / single <= 50)} |")
+    print(f"| `voxibar bon`, start to exit | {single:.2f} ms | | | a few ms | |")
 
 
 if __name__ == "__main__":

@@ -128,6 +128,15 @@ std::string_view ItemReader::ReadItemView(Location location) {
   return scratch_;
 }
 
+bool ItemReader::AtEnd(Location location) {
+  int c = Peek(location);
+  while (c == BLANK) {
+    Take();
+    c = Peek(location);
+  }
+  return c == END;
+}
+
 void ItemReader::ReadQuoted(Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote

@@ -43,6 +43,11 @@ class ItemReader {
   // nothing it does not keep.
   std::string_view ReadItemView(Location location);
 
+  // True when nothing but blanks is left before the end of the data, so that no item
+  // follows; the blanks are consumed, as the next read would skip them. For a reader that
+  // takes every item of a file rather than a fixed number.
+  bool AtEnd(Location location);
+
  private:
   static constexpr int END = -1;
 

@@ -36,12 +36,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"MissingDictionary", RunTimeError(53, at::LOOKUP_OPEN, "dico.txt"), ANA,
              "voxibar: error 53 (file not found): no dico.txt in /home/ana/words; copy "
-             "/usr/share/voxibar/dico.txt here"},
+             "/usr/share/voxibar/dico.txt here or start voxibar -d FILE"},
         Case{"MissingDictionaryWithoutAnInstallation", RunTimeError(53, at::LOOKUP_OPEN),
              UNINSTALLED,
              "voxibar: error 53 (file not found): no dico.txt in /home/ana/words; copy the "
              "dico.txt shipped with voxibar (share/voxibar/dico.txt under its installation "
-             "prefix) here"},
+             "prefix) here or start voxibar -d FILE"},
         Case{"ShortDictionaryInTheSearch", RunTimeError(62, at::SEARCH_READ), ANA,
              "voxibar: error 62 (input past end): /home/ana/words/dico.txt ends before its "
              "70646th entry: it has fewer lines (a comma counts as a line break), or its "

@@ -187,7 +187,7 @@ TEST(Faults, AnErrorIsExplainedBelowItsReport) {
   const std::string where = std::filesystem::canonical(folder.path()).string();
   const std::string line = "voxibar: error 53 (file not found): no dico.txt in " + where +
                            "; copy the dico.txt shipped with voxibar (share/voxibar/dico.txt "
-                           "under its installation prefix) here";
+                           "under its installation prefix) here or start voxibar -d FILE";
   {
     // Standard error elsewhere: the line there alone, the terminal's cursor below the
     // report row for what the shell writes next.

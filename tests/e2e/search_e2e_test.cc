@@ -162,5 +162,60 @@ TEST_F(SearchE2e, TheNullDeviceTakesEverythingAndKeepsNothing) {
   EXPECT_FALSE(folder_.Exists("NULL:.txt"));
 }
 
+TEST_F(SearchE2e, TheDictionaryIsNeverTheResultFile) {
+  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
+  const std::string before = folder_.Read("dico.txt");
+  PtySession s(Options());
+  ASSERT_TRUE(AtWordPrompt(s));
+  s.Send("beau\ryDICO\r");
+  ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
+  EXPECT_EQ(s.Row(11), "? DICO");
+  EXPECT_EQ(s.Row(12), "");
+  EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
+  EXPECT_EQ(folder_.Read("dico.txt"), before);
+}
+
+// -d names the dictionary: it is read instead of dico.txt, and the result file may not be
+// it, whatever its name.
+TEST_F(SearchE2e, DictionaryNamedOnTheCommandLine) {
+  folder_.WriteDictionary({"bO/beau", "bo/bot"}, ENTRY_COUNT);
+  std::string other = folder_.Read("dico.txt");
+  other.replace(other.find("bot"), 3, "pot");
+  folder_.Write("other.txt", other);
+  SessionOptions o = Options();
+  o.args = {"-d", "other.txt"};
+  {
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\ryres\r");
+    ASSERT_TRUE(s.WaitForText(FINISHED));
+    EXPECT_EQ(s.Row(3), "beau / beau");
+    EXPECT_EQ(s.Row(4), "beau / pot");
+    s.Send("cq");
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+    EXPECT_EQ(folder_.Read("res.txt"), "beau          beau\r\npot           beau\r\n");
+  }
+  {
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\ryOTHER\r");
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
+    EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
+    EXPECT_EQ(folder_.Read("other.txt"), other);
+  }
+  // dico.txt is now an ordinary file name.
+  {
+    PtySession s(o);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send("beau\rydico\rcq");
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+    EXPECT_EQ(folder_.Read("dico.txt"), "beau          beau\r\npot           beau\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace e2e

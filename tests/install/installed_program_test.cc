@@ -1,7 +1,9 @@
 // The program as a user gets it from `cmake --install`: the files land under the prefix,
 // the installed binary runs a real search on a pseudo-terminal with a copy of the
-// installed dictionary, the installed manual page renders without warnings, and the
-// uninstall target takes it all away again.
+// installed dictionary, its command-line mode finds the installed dictionary by itself, the
+// installed manual page renders without warnings, and the uninstall target takes it all
+// away again.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,6 +19,7 @@
 
 #include "console/screen/cp437.h"
 #include "tests/install/run_command.h"
+#include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
@@ -179,7 +182,24 @@ TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
             "voxibar: error 53 (file not found): no dico.txt in " +
                 std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() + " here\n");
+                std::filesystem::canonical(Dictionary()).string() + " here or start voxibar -d FILE\n");
+}
+
+// Without -d the command-line mode reads ./dico.txt, and where there is none the dictionary
+// installed beside the program, wherever the prefix is.
+TEST_F(InstalledProgram, CommandLineFindsTheInstalledDictionary) {
+  FixtureFolder work;
+  const e2e::CommandResult installed = e2e::RunCommand({{"-c", "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(installed.err, "");
+  EXPECT_EQ(installed.status, 0);
+  const e2e::CommandResult built =
+      e2e::RunCommand({{"-c", "-d", Dictionary(), "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(installed.out, built.out);
+
+  work.Write("dico.txt", "NMb3/bon\r\nNMd3/don\r\n");
+  const e2e::CommandResult here = e2e::RunCommand({{"bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(here.out, "bon\ndon\n");
+  EXPECT_EQ(here.status, 0);
 }
 
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
@@ -192,7 +212,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(man.err, "");
     const std::string& page = man.out;
     for (const char* heading :
-         {"VOXIBAR(1)", "KEYS", "RESULT FILE", "ERRORS", "EXIT STATUS", "Phoneme code", "FILES"}) {
+         {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE", "ERRORS",
+          "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }

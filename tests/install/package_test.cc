@@ -58,6 +58,7 @@ TEST_F(DebianPackage, LintianReportsNoErrorOrWarning) {
 
 // Any other library would come from a build that is not the plain Release one (the
 // sanitizers' runtimes, say) and may be missing on the machine the package goes to.
+// utf8proc normalises the command line's words.
 TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
   const CommandOutput depends = RunCommand({"dpkg-deb", "--field", deb_, "Depends"});
   ASSERT_EQ(depends.status, 0) << depends.err;
@@ -69,7 +70,7 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
     words >> name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6"}))
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6", "libutf8proc2"}))
       << depends.out;
 }
 

@@ -1,0 +1,34 @@
+// The bytes of an open file descriptor for the command-line mode's readers, read in large
+// requests and handed out in blocks of any size, so that a reader with small blocks (the
+// item reader's) costs no host request per block.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/files/item_reader.h"
+
+namespace dialogue {
+
+class DescriptorSource : public console::BlockSource {
+ public:
+  // before_read runs before each request to the host, which may wait for the bytes.
+  explicit DescriptorSource(int fd, std::function<void()> before_read = {});
+
+  // A failed request delivers error 57; reason() then says why.
+  console::FetchResult Fetch(std::span<char> block) override;
+  const std::string& reason() const { return reason_; }
+
+ private:
+  static constexpr std::size_t REQUEST_SIZE = 64 * 1024;
+  int fd_;
+  std::function<void()> before_read_;
+  std::vector<char> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  std::string reason_;
+};
+
+}  // namespace dialogue

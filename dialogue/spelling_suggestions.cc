@@ -1,0 +1,168 @@
+#include "dialogue/spelling_suggestions.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+#include "console/screen/cp437.h"
+#include "dialogue/lexicon.h"
+
+namespace dialogue {
+namespace {
+
+constexpr std::size_t SHORT_WORD = 4;
+
+// The code points of utf8; none when it is not UTF-8.
+std::optional<std::u32string> CodePoints(std::string_view utf8) {
+  std::u32string out;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) return std::nullopt;
+    out.push_back(static_cast<char32_t>(cp));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
+// utf8 normalised by options; none when it is not UTF-8.
+std::optional<std::u32string> Mapped(std::string_view utf8, int options) {
+  utf8proc_uint8_t* out = nullptr;
+  const utf8proc_ssize_t size = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                                             static_cast<utf8proc_ssize_t>(utf8.size()), &out,
+                                             static_cast<utf8proc_option_t>(options));
+  const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> held(out, &std::free);
+  if (size < 0) return std::nullopt;
+  return CodePoints(std::string_view(reinterpret_cast<const char*>(out), size));
+}
+
+// The letters without accents and letter case; the ligatures œ and æ as two letters,
+// which Unicode does not decompose.
+std::optional<std::u32string> Folded(std::string_view utf8) {
+  auto folded =
+      Mapped(utf8, UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD);
+  if (!folded) return folded;
+  std::u32string out;
+  for (const char32_t c : *folded) {
+    if (c == U'\u0153') {
+      out += U"oe";
+    } else if (c == U'\u00E6') {
+      out += U"ae";
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// The code point and the folded letters of every CP437 byte, worked out once.
+struct ByteLetters {
+  std::array<char32_t, 256> code_point{};
+  std::array<std::u32string, 256> folded;
+  std::array<std::size_t, 256> folded_size{};
+};
+
+const ByteLetters& Letters() {
+  static const ByteLetters letters = [] {
+    ByteLetters l;
+    for (int b = 0; b < 256; ++b) {
+      const std::string_view glyph = console::Cp437Glyph(static_cast<std::uint8_t>(b));
+      l.code_point[b] = CodePoints(glyph)->front();
+      l.folded[b] = Folded(glyph).value_or(std::u32string());
+      l.folded_size[b] = l.folded[b].size();
+    }
+    return l;
+  }();
+  return letters;
+}
+
+struct Candidate {
+  int folded;
+  int exact;
+  std::uint32_t entry;
+  auto Rank() const { return std::tie(folded, exact, entry); }
+};
+
+}  // namespace
+
+int SpellingDistance(std::u32string_view a, std::u32string_view b, int limit) {
+  const int n = static_cast<int>(a.size());
+  const int m = static_cast<int>(b.size());
+  if (std::abs(n - m) > limit) return limit + 1;
+  // Three rows of the table of distances between prefixes: the one before the previous
+  // is what a swap of two neighbours looks back to.
+  std::vector<int> before(m + 1), previous(m + 1), row(m + 1);
+  for (int j = 0; j <= m; ++j) previous[j] = j;
+  for (int i = 1; i <= n; ++i) {
+    row[0] = i;
+    int smallest = row[0];
+    for (int j = 1; j <= m; ++j) {
+      const int replace = previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      int best = std::min({replace, previous[j] + 1, row[j - 1] + 1});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        best = std::min(best, before[j - 2] + 1);
+      }
+      row[j] = best;
+      smallest = std::min(smallest, best);
+    }
+    if (smallest > limit) return limit + 1;
+    std::swap(before, previous);
+    std::swap(previous, row);
+  }
+  return std::min(previous[m], limit + 1);
+}
+
+std::vector<std::uint32_t> SuggestSpellings(const Lexicon& lexicon, std::string_view word) {
+  const auto folded_word = Folded(word);
+  const auto exact_word = Mapped(word, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+  if (!folded_word || !exact_word || folded_word->empty()) return {};
+  const int limit = folded_word->size() <= SHORT_WORD ? 1 : SUGGESTION_DISTANCE;
+  const ByteLetters& letters = Letters();
+
+  std::vector<Candidate> best;  // closest first, at most SUGGESTION_COUNT
+  std::u32string folded, exact;
+  for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
+    const std::string_view written = lexicon.Written(e);
+    // Most forms differ in length by more than the limit: they are left before any
+    // letters are folded.
+    std::size_t folded_size = 0;
+    for (const unsigned char b : written) folded_size += letters.folded_size[b];
+    const std::size_t word_size = folded_word->size();
+    if (std::max(folded_size, word_size) - std::min(folded_size, word_size) >
+        static_cast<std::size_t>(limit)) {
+      continue;
+    }
+    folded.clear();
+    exact.clear();
+    for (const unsigned char b : written) {
+      folded += letters.folded[b];
+      exact.push_back(letters.code_point[b]);
+    }
+    const int distance = SpellingDistance(*folded_word, folded, limit);
+    if (distance > limit) continue;
+    const Candidate candidate{distance, SpellingDistance(*exact_word, exact, 2 * limit + 2), e};
+    const bool seen = std::any_of(best.begin(), best.end(), [&](const Candidate& c) {
+      return lexicon.Written(c.entry) == written;
+    });
+    if (seen) continue;
+    if (best.size() == SUGGESTION_COUNT && candidate.Rank() >= best.back().Rank()) continue;
+    if (best.size() == SUGGESTION_COUNT) best.pop_back();
+    best.insert(std::upper_bound(
+                    best.begin(), best.end(), candidate,
+                    [](const Candidate& x, const Candidate& y) { return x.Rank() < y.Rank(); }),
+                candidate);
+  }
+  std::vector<std::uint32_t> entries;
+  for (const Candidate& c : best) entries.push_back(c.entry);
+  return entries;
+}
+
+}  // namespace dialogue

@@ -1,0 +1,370 @@
+// The command-line mode of the real program, its streams pipes: each rule on a dictionary
+// small enough to check by hand, accented words in both Unicode forms, the output forms,
+// words from standard input, words not found, bad options, dictionaries that cannot be
+// read, a reader that goes away; and the default rule against the full-screen listing on
+// the shipped dictionary.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/command_run.h"
+#include "tests/support/expected_texts.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/pty_session.h"
+
+namespace e2e {
+namespace {
+
+// CP437 as the dictionary is written: é is 82h. "--" has no separator: it repeats the
+// entry before it, as the full-screen listing does.
+const std::string DICTIONARY =
+    "NMbo/beau\r\n"
+    "NMpo/pot\r\n"
+    "--\r\n"
+    "NMbo/bot\r\n"
+    "NMo/eau\r\n"
+    "NMbol/bol\r\n"
+    "NMete/\x82t\x82\r\n"
+    "NMetE/\x82tait\r\n"
+    "NMkafe/caf\x82\r\n"
+    "NMte/th\x82\r\n"
+    "NMfi/fils\r\n"
+    "NMfis/fils\r\n"
+    "NMfil/fil\r\n"
+    "NMi/y\r\n";
+
+const std::string ETE_NFC = "\xc3\xa9t\xc3\xa9";    // U+00E9 t U+00E9
+const std::string ETE_NFD = "e\xcc\x81te\xcc\x81";  // e U+0301 t e U+0301
+const std::string TRY_HELP = "Try 'voxibar --help' for more information.\n";
+
+struct RunCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;  // standard input
+  std::string out;
+  std::string err;
+  int status;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineE2e : public testing::TestWithParam<RunCase> {
+ protected:
+  void SetUp() override { folder_.Write("dico.txt", DICTIONARY); }
+  CommandResult Run(std::vector<std::string> args, std::string input = {}) const {
+    return RunCommand({std::move(args), std::move(input), folder_.path()});
+  }
+  FixtureFolder folder_;
+};
+
+TEST_P(CommandLineE2e, PrintsTheAnswer) {
+  const RunCase& c = GetParam();
+  const CommandResult r = Run(c.args, c.input);
+  EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.status, c.status);
+}
+
+std::string Name(const testing::TestParamInfo<RunCase>& info) { return info.param.name; }
+
+const RunCase ANSWERS[] = {
+    // The full-screen comparison: the word itself, an entry as often as the items that
+    // stand for it.
+    {"Sound", {"beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
+    {"SoundNamed", {"--rule=sound", "beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
+    {"AccentedNfc", {ETE_NFC}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
+    {"AccentedNfd", {ETE_NFD}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
+    // Deleted at the start, replaced at the end; neither the word nor its homophone.
+    {"Neighbour", {"-r", "neighbour", ETE_NFC}, "", "\xc3\xa9tait\nth\xc3\xa9\n", "", 0},
+    {"NeighbourUsSpelling", {"--rule=neighbor", "beau"}, "", "pot\neau\nbol\n", "", 0},
+    // Every reading of fils, the homophones of each left out.
+    {"NeighbourOfEveryReading", {"-rneighbour", "fils"}, "", "fil\ny\n", "", 0},
+    {"Homophone", {"--rule", "homophone", "beau"}, "", "bot\n", "", 0},
+    {"HomophoneNone", {"-r", "homophone", "fils"}, "", "", "", 0},
+    {"Rhyme", {"--rule=rhyme", "caf\xc3\xa9"}, "", "\xc3\xa9t\xc3\xa9\nth\xc3\xa9\n", "", 0},
+    {"Phonemes", {"-p", "beau"}, "", "beau\tbo\npot\tpo\npot\tpo\nbot\tbo\nbol\tbol\n", "", 0},
+    {"Count", {"-c", "beau"}, "", "5\n", "", 0},
+    {"CountOfNone", {"-c", "-r", "homophone", "fils"}, "", "0\n", "", 0},
+    {"CountSeveral", {"--count", "beau", ETE_NFC}, "", "beau\t5\n\xc3\xa9t\xc3\xa9\t2\n", "", 0},
+    {"Several", {"-r", "homophone", "-p", "beau", "pot"}, "", "beau\tbot\tbo\n", "", 0},
+    // Lines of standard input: CR LF and LF alike, empty lines skipped, the last without
+    // a line end; the input's word as it was given (NFD) starts its lines.
+    {"StandardInput",
+     {"-c", "-"},
+     "beau\r\n\n" + ETE_NFD + "\nfils",
+     "beau\t5\n" + ETE_NFD + "\t2\nfils\t3\n",
+     "",
+     0},
+    {"StandardInputAmongWords",
+     {"-r", "homophone", "bot", "-", "pot"},
+     "beau\n",
+     "bot\tbeau\nbeau\tbot\n",
+     "",
+     0},
+    {"EmptyStandardInput", {"-"}, "", "", "", 0},
+    // Not found: named on standard error with the closest spellings, the others answered.
+    {"NotFound",
+     {"-c", "beaux", "bot"},
+     "",
+     "bot\t5\n",
+     "voxibar: beaux: not in the dictionary; did you mean beau or eau?\n",
+     1},
+    {"AccentsMissing",
+     {"ete"},
+     "",
+     "",
+     "voxibar: ete: not in the dictionary; did you mean \xc3\xa9t\xc3\xa9?\n",
+     1},
+    {"NothingClose", {"xylophone"}, "", "", "voxibar: xylophone: not in the dictionary\n", 1},
+    {"NotInTheCharacterSet",
+     {"c\xc5\x93ur"},
+     "",
+     "",
+     "voxibar: c\xc5\x93ur: not in the dictionary\n",
+     1},
+    {"NotUtf8", {"b\xff"}, "", "", "voxibar: b\\xff: not valid UTF-8\n", 1},
+    {"ControlsShownSafely",
+     {"-"},
+     "a\x1b[2J\n",
+     "",
+     "voxibar: a\\e[2J: not in the dictionary\n",
+     1},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, CommandLineE2e, testing::ValuesIn(ANSWERS), Name);
+
+const RunCase USAGE_ERRORS[] = {
+    {"UnknownRule",
+     {"--rule=sonic", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument 'sonic' for '--rule' (valid: sound, neighbour, homophone, "
+     "rhyme)\n" +
+         TRY_HELP,
+     2},
+    {"UnknownLongOption",
+     {"--colour", "beau"},
+     "",
+     "",
+     "voxibar: unrecognized option '--colour'\n" + TRY_HELP,
+     2},
+    {"UnknownShortOption",
+     {"-x", "beau"},
+     "",
+     "",
+     "voxibar: invalid option -- 'x'\n" + TRY_HELP,
+     2},
+    {"MissingShortArgument",
+     {"beau", "-r"},
+     "",
+     "",
+     "voxibar: option requires an argument -- 'r'\n" + TRY_HELP,
+     2},
+    {"MissingLongArgument",
+     {"beau", "--dictionary"},
+     "",
+     "",
+     "voxibar: option '--dictionary' requires an argument\n" + TRY_HELP,
+     2},
+    {"ArgumentNotAllowed",
+     {"--count=3", "beau"},
+     "",
+     "",
+     "voxibar: option '--count' doesn't allow an argument\n" + TRY_HELP,
+     2},
+    {"NoWord",
+     {"-c"},
+     "",
+     "",
+     "voxibar: missing WORD (use - to read words from standard input)\n" + TRY_HELP,
+     2},
+    // After "--" a word may start with a dash.
+    {"WordAfterDoubleDash", {"--", "-x"}, "", "", "voxibar: -x: not in the dictionary\n", 1},
+};
+INSTANTIATE_TEST_SUITE_P(UsageErrors, CommandLineE2e, testing::ValuesIn(USAGE_ERRORS), Name);
+
+TEST_F(CommandLineE2e, HelpAndVersion) {
+  const CommandResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("Usage: voxibar [OPTION]... [WORD]...\n")) << help.out;
+  for (const char* option : {"--rule=RULE", "--phonemes", "--count", "--dictionary=FILE", "--help",
+                             "--version", "neighbour", "homophone", "rhyme"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(Run({"-h", "beau"}).out, help.out);
+
+  const CommandResult version = Run({"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(version.out.starts_with("voxibar 1.")) << version.out;
+  EXPECT_NE(version.out.find("GPL"), std::string::npos);
+}
+
+struct DictionaryCase {
+  const char* name;
+  std::string contents;  // written as bad.txt
+  std::string message;   // after "voxibar: "
+};
+
+void PrintTo(const DictionaryCase& c, std::ostream* os) { *os << c.name; }
+
+class BadDictionaryE2e : public testing::TestWithParam<DictionaryCase> {};
+
+TEST_P(BadDictionaryE2e, EndsWithStatusTwoAndSaysWhy) {
+  const DictionaryCase& c = GetParam();
+  FixtureFolder folder;
+  folder.Write("bad.txt", c.contents);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"beau"}, std::vector<std::string>{"-c", "-"}}) {
+    std::vector<std::string> args{"-d", "bad.txt"};
+    args.insert(args.end(), words.begin(), words.end());
+    const CommandResult r = RunCommand({args, "beau\n", folder.path()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "voxibar: bad.txt" + c.message + "\n");
+  }
+}
+
+const DictionaryCase BAD_DICTIONARIES[] = {
+    {"Empty", "", ": no dictionary entry in the file (lines such as NMb3/bon)"},
+    {"NoEntry", "hello\r\n", ": no dictionary entry in the file (lines such as NMb3/bon)"},
+    {"LastLineUnended", "NMbo/beau\r\nNMpo/pot", ":2: the last line has no line end"},
+    {"QuoteUnclosed", "NMbo/beau\r\n\"NMpo/pot\r\n\r\n",
+     ":3: the file ends inside an item opened with a double quote"},
+    {"EndMarkInsideItem", "NMbo/beau\r\nNMpo\x1a/pot\r\n",
+     ":2: the data end inside an item, at the end-of-file byte 1Ah"},
+};
+INSTANTIATE_TEST_SUITE_P(Malformed, BadDictionaryE2e, testing::ValuesIn(BAD_DICTIONARIES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that cannot be opened or read, in both modes: the full-screen program says so
+// before it takes the terminal.
+TEST_F(CommandLineE2e, DictionaryThatCannotBeRead) {
+  std::filesystem::create_directory(folder_.PathOf("sub"));
+  folder_.Write("locked.txt", DICTIONARY);
+  ::chmod(folder_.PathOf("locked.txt").c_str(), 0);
+  struct Case {
+    std::string file;
+    std::string reason;
+  };
+  std::vector<Case> cases = {{"nothere.txt", "No such file or directory"},
+                             {"sub", "Is a directory"}};
+  // Permissions hold nobody back who runs the tests as root.
+  if (::geteuid() != 0) cases.push_back({"locked.txt", "Permission denied"});
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"beau"}, std::vector<std::string>{}}) {
+      std::vector<std::string> args{"--dictionary=" + c.file};
+      args.insert(args.end(), words.begin(), words.end());
+      const CommandResult r = Run(args);
+      EXPECT_EQ(r.status, 2) << c.file;
+      EXPECT_EQ(r.out, "") << c.file;
+      EXPECT_EQ(r.err, "voxibar: " + c.file + ": " + c.reason + "\n");
+    }
+  }
+}
+
+// -d reads the file named, not ./dico.txt.
+TEST_F(CommandLineE2e, DictionaryNamed) {
+  folder_.Write("other.txt", "NMbo/beau\r\nNMbi/bis\r\n");
+  const CommandResult r = Run({"-d", folder_.PathOf("other.txt"), "beau"});
+  EXPECT_EQ(r.out, "beau\nbis\n");
+  EXPECT_EQ(r.status, 0);
+}
+
+// A reader that stops early ends the program without a word on standard error, whether
+// the program is stopped by SIGPIPE or, with it ignored, sees its writes fail. The output
+// is larger than a pipe holds, so the program is still writing when the reader goes.
+TEST_F(CommandLineE2e, ClosedPipeIsQuiet) {
+  std::string words;
+  for (int i = 0; i < 20000; ++i) words += "beau\n";
+  folder_.Write("words", words);
+  for (const std::string trap : {"", "trap '' PIPE; "}) {
+    const CommandResult r =
+        RunCommand({{"-c", trap + "\"$0\" -p - <words 2>err | head -1; echo \"${PIPESTATUS[0]}\"",
+                     VOXIBAR_BINARY},
+                    "",
+                    folder_.path(),
+                    "/bin/bash"});
+    EXPECT_EQ(r.out, "beau\tbeau\tbo\n141\n") << trap;
+    EXPECT_EQ(folder_.Read("err"), "") << trap;
+  }
+}
+
+// Output that cannot be written is an error of its own, said on standard error.
+TEST_F(CommandLineE2e, FullOutputDevice) {
+  const CommandResult r = RunCommand({{"-c", "\"$0\" beau >/dev/full; echo \"$?\"", VOXIBAR_BINARY},
+                                      "",
+                                      folder_.path(),
+                                      "/bin/bash"});
+  EXPECT_EQ(r.out, "2\n");
+  EXPECT_EQ(r.err, "voxibar: write error: No space left on device\n");
+}
+
+// Standard input that cannot be read ends the run after the words answered before it.
+TEST_F(CommandLineE2e, UnreadableStandardInput) {
+  const CommandResult r =
+      RunCommand({{"-c", "\"$0\" -c beau - </", VOXIBAR_BINARY}, "", folder_.path(), "/bin/bash"});
+  EXPECT_EQ(r.out, "beau\t5\n");
+  EXPECT_EQ(r.err, "voxibar: standard input: Is a directory\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// The lines of a result file, CP437 with CR LF, as the written forms in UTF-8: each line
+// is the match, blanks to the next zone, the target.
+std::vector<std::string> ResultMatches(const std::string& cp437) {
+  iconv_t cd = ::iconv_open("UTF-8", "CP437");
+  std::string utf8(cp437.size() * 3, '\0');
+  char* in = const_cast<char*>(cp437.data());
+  std::size_t in_left = cp437.size();
+  char* out = utf8.data();
+  std::size_t out_left = utf8.size();
+  ::iconv(cd, &in, &in_left, &out, &out_left);
+  ::iconv_close(cd);
+  utf8.resize(utf8.size() - out_left);
+  std::vector<std::string> matches;
+  std::istringstream lines(utf8);
+  for (std::string line; std::getline(lines, line);)
+    matches.push_back(line.substr(0, line.find(' ')));
+  return matches;
+}
+
+std::vector<std::string> OutputLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream text(out);
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+// The default rule is the full-screen program's comparison: for the same dictionary the
+// same words in the same order as the full-screen listing saves them.
+TEST(CommandLineAgainstFullScreen, SameWordsInTheSameOrder) {
+  FixtureFolder folder;
+  std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder.PathOf("dico.txt"));
+  // Short and long targets, lists of one page and of many.
+  for (const std::string word : {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
+    const CommandResult command = RunCommand({{word}, "", folder.path()});
+    ASSERT_EQ(command.status, 0) << word << ": " << command.err;
+
+    SessionOptions options;
+    options.cwd = folder.path();
+    PtySession s(options);
+    ASSERT_TRUE(AtWordPrompt(s));
+    s.Send(word + "\ryres\r");
+    // A key for every pause of the listing, then the end's c.
+    s.Send(std::string(OutputLines(command.out).size() / 11 + 1, 'x'));
+    ASSERT_TRUE(s.WaitForText(FINISHED));
+    s.Send("cq");
+    const ExitStatus status = s.WaitExit();
+    ASSERT_TRUE(status.exited && status.code == 0) << status.Describe();
+    EXPECT_EQ(ResultMatches(folder.Read("res.txt")), OutputLines(command.out)) << word;
+  }
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,27 @@
+// Runs the real program as a command in a pipeline would: arguments, bytes on standard
+// input, standard output and standard error read back whole, and how it ended. No
+// terminal: the standard streams are pipes and the program has no controlling terminal
+// of the test's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct CommandResult {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit code, or 128 + the signal that ended it
+};
+
+struct CommandOptions {
+  std::vector<std::string> args;  // after argv[0]
+  std::string input;              // standard input, then its end
+  std::string cwd;                // empty: the test's own
+  std::string program = VOXIBAR_BINARY;
+};
+
+CommandResult RunCommand(const CommandOptions& options);
+
+}  // namespace e2e
