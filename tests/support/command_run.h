@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -19,7 +20,8 @@ struct CommandOptions {
   std::vector<std::string> args;  // after argv[0]
   std::string input;              // standard input, then its end
   std::string cwd;                // empty: the test's own
-  std::string program = VOXIBAR_BINARY;
+  std::string program = VOXIBAR_BINARY;  // without a slash: searched in PATH
+  std::vector<std::pair<std::string, std::string>> env;  // variables added or replaced
 };
 
 CommandResult RunCommand(const CommandOptions& options);
