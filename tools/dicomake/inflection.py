@@ -3,7 +3,7 @@ endings of French (fermer fɛʁme -> fermaient fɛʁmɛ, cheval -> chevaux, heur
 heureuse). derive() answers only where the spelling shows a regular inflection; anything
 else (prendre -> prennent) is left to espeak."""
 
-from .rules import CONSONANTS, LIQUIDS, VOWELS
+from .rules import CONSONANTS, LIQUIDS, VOWEL_LETTERS, VOWELS
 
 # Endings of the first group (-er) after the stem, by tense and person: (written,
 # phonemes). A silent ending leaves the stem's last syllable closed.
@@ -68,20 +68,32 @@ def _slot(tags):
     return tense, (person if tense not in ("infi", "ppre", "ppas") else None)
 
 
-def _closed(stem):
+def _closed(stem, written):
     """The stem with its last syllable closed, as è or a doubled consonant spell it
-    (achète, appelle, cède, règle): its last vowel becomes ɛ when it is e, ɛ or a schwa;
-    otherwise ɛ is said before the last consonant, where the infinitive said none
-    (ap.le -> a.pɛl, aʃ.te -> a.ʃɛt)."""
-    if not stem or stem[-1] not in CONSONANTS:
+    (achète, appelle, cède, règle): ɛ where the written stem has its vowel, that is before
+    as many final consonants as it writes after the è (one for achète, two for règle); it
+    replaces an e, ɛ or schwa there, or is said where the infinitive said none (aʃ.te ->
+    a.ʃɛt, el.ve -> e.lɛv)."""
+    k = max(written.rfind("è"), written.rfind("e"), written.rfind("é"))
+    if k < 0:
         return None
-    k = len(stem) - 1
-    while k >= 0 and stem[k] not in VOWELS:
-        k -= 1
-    if k >= 0 and stem[k] in "eE#":
-        return stem[:k] + "E" + stem[k + 1:]
-    if len(stem) >= 2 and stem[-2] in CONSONANTS:
-        return stem[:-1] + "E" + stem[-1]
+    after = written[k + 1:]
+    units = 0
+    j = 0
+    while j < len(after):
+        if after[j:j + 2] in ("ch", "ph", "th", "gn", "qu") or \
+                (j + 1 < len(after) and after[j] == after[j + 1]):
+            j += 2
+        else:
+            j += 1
+        units += 1
+    at = len(stem) - units
+    if units == 0 or at < 1 or any(c not in CONSONANTS for c in stem[at:]):
+        return None
+    if stem[at - 1] in "eE#":
+        return stem[:at - 1] + "E" + stem[at:]
+    if stem[at - 1] in CONSONANTS:
+        return stem[:at] + "E" + stem[at:]
     return None
 
 
@@ -103,7 +115,7 @@ def _first_group(form, lemma, reading, tense, person):
             (stem_written.endswith("c") and form_stem == stem_written[:-1] + "ç"):
         pass
     elif silent and _alternates(stem_written, form_stem):
-        stem = _closed(stem)
+        stem = _closed(stem, form_stem)
         if stem is None:
             return None
     elif form_stem.endswith("i") and stem_written.endswith("y") and \
@@ -164,7 +176,7 @@ def _plural(form, lemma, reading):
     """Nouns and adjectives: -s and -x add no sound; -al, -ail -> -aux; œuf, bœuf ->
     ø."""
     if form in (lemma, lemma + "s", lemma + "x"):
-        if lemma.endswith("œuf") and reading.endswith("9f"):
+        if lemma.endswith(("œuf", "oeuf")) and reading.endswith("9f"):
             return reading[:-2] + "2"
         return reading
     if form.endswith("aux") and lemma.endswith(("al", "ail")) and \
@@ -226,12 +238,20 @@ def _feminine(form, lemma, reading):
     if form != lemma + "e":
         return None
     last = lemma[-1]
-    if last in "éiuy" or reading[-1:] in CONSONANTS or reading[-1:] == "j":
-        return reading           # aimée, jolie, seule, noire, pareille
-    if last in _ADDED_CONSONANT and reading[-1:] in VOWELS:
+    if last in "éiuyï" or last in VOWEL_LETTERS:
+        return reading           # aimée, jolie, vraie, bleue
+    if lemma.endswith("ct") and not reading.endswith("t"):
+        return reading + ("t" if reading.endswith("k") else "kt")     # suspecte
+    if last in _ADDED_CONSONANT and not reading.endswith(_ADDED_CONSONANT[last]) and \
+            not (last == "s" and reading.endswith("s")):
+        # The silent consonant of the masculine is said (grande, morte, grise, torse).
         if reading.endswith("o") and lemma.endswith("ot"):
             reading = reading[:-1] + "O"      # idiote
+        if last == "s" and lemma[-2:-1] not in VOWEL_LETTERS:
+            return reading + "s"
         return reading + _ADDED_CONSONANT[last]
+    if reading[-1:] in CONSONANTS or reading[-1:] == "j":
+        return reading           # seule, noire, civile, pareille
     return None
 
 

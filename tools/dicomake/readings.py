@@ -8,6 +8,8 @@ A form's words are hunspell's readings grouped by lemma. Each gets its pronuncia
 Steps 2 and 3 are the fallback path that make-dico measures against Wiktionary on held-out
 forms."""
 
+import re
+
 from . import inflection, phonemes, rules, words
 
 WIKTIONARY = "Wiktionary"
@@ -60,10 +62,20 @@ def distance(a, b):
     return previous[-1]
 
 
+_FINAL_LETTER_SOUND = {"s": "s", "t": "t", "c": "k", "k": "k", "f": "f", "l": "l", "p": "p",
+                       "d": "d", "g": "g", "r": "R", "x": "s", "b": "b"}
+
+
+def _said_consonant(longer, shorter, spelling):
+    """Whether longer is shorter with the word's final written consonant said."""
+    sound = _FINAL_LETTER_SOUND.get(spelling[-1:])
+    return bool(sound) and longer == shorter + sound
+
+
 class Group:
     """One word that a form spells: hunspell's analyses with one lemma."""
 
-    __slots__ = ("lemma", "analyses", "code", "verb", "nominal", "own")
+    __slots__ = ("lemma", "analyses", "code", "verb", "nominal", "own", "auxiliary")
 
     def __init__(self, lemma, analyses, code, own):
         self.lemma = lemma
@@ -74,6 +86,7 @@ class Group:
         self.nominal = any(t in ("nom", "adj", "adv") or t.startswith(("adj", "loc.adv"))
                            for t in tags)
         self.own = own  # the form is the lemma itself
+        self.auxiliary = any(t.startswith("v0") for t in tags)  # être, avoir
 
     def key(self):
         """The inflection of the group's first analysis, for the frequency share."""
@@ -104,11 +117,13 @@ class Reading:
 class Reader:
     """Readings of forms from the three sources."""
 
-    def __init__(self, wiktionary, analyses, espeak, known):
+    def __init__(self, wiktionary, analyses, espeak, known, english=lambda spelling: True):
         self.wiktionary = wiktionary      # {headword: [wiktionary.Entry]}
         self.analyses = analyses          # {spelling: [sources.Analysis]}
         self.espeak = espeak
         self.known = known                # spelling -> bool
+        self.english = english            # spelling -> whether an English reading will do
+        self.english_read = set()         # spellings read through espeak's English voice
         self._espeak_cache = {}
         self._rule_cache = {}
 
@@ -120,7 +135,12 @@ class Reader:
     def espeak_code(self, spelling):
         """espeak's French reading (None and the reason when it has none)."""
         if spelling not in self._espeak_cache:
-            self._espeak_cache[spelling] = phonemes.pronounce(self.espeak, spelling)
+            code, problem = phonemes.pronounce(self.espeak, spelling)
+            if problem == phonemes.ENGLISH and self.english(spelling):
+                code, problem = phonemes.pronounce(self.espeak, spelling, english=True)
+                if code:
+                    self.english_read.add(spelling)
+            self._espeak_cache[spelling] = (code, problem)
         return self._espeak_cache[spelling]
 
     def corrected(self, spelling, verb, nominal, skip=()):
@@ -143,11 +163,15 @@ class Reader:
 
     def choose(self, variants, spelling, verb=False, nominal=True):
         """The variant of a Wiktionary reading nearest to espeak + rules (rose: ʁoz, not
-        the southern ʁɔz); ties go to the first in code order."""
+        the southern ʁɔz); ties go to the first in code order. Of two variants that
+        differ only in whether the final consonant written is said, the one that says it
+        (jadis, cassis, donc: as spelling and modern usage have it)."""
         if len(variants) == 1:
             return variants[0]
+        variants = [v for v in variants if not any(_said_consonant(w, v, spelling)
+                                                   for w in variants)]
         guess, _ = self.corrected(spelling, verb, nominal)
-        if guess is None:
+        if guess is None or len(variants) == 1:
             return variants[0]
         return min(variants, key=lambda v: (distance(v, guess), v))
 
@@ -173,7 +197,7 @@ class Reader:
     def fallback(self, form, spelling, group, skip=()):
         """The reading without Wiktionary's reading of the form itself: lemma + ending,
         else espeak + rules. (code, source) or (None, reason)."""
-        if not group.own:
+        if not group.own and (group.verb or group.code in ("NM", "AJ", "NA")):
             lemma = self.lemma_reading(group)
             if lemma:
                 for a in group.analyses:
@@ -190,7 +214,10 @@ class Reader:
         """(code, source) of one word of the form, or (None, reason). others_own: some
         other word of the form is the lemma itself (then Wiktionary's entries of the
         form must fit this one's part of speech to be its own)."""
-        variants = self.checked(spelling, group, only_fitting=not group.own or others_own)
+        if not group.own and others_own:
+            variants = ()   # the form's own entry is the other word's (fils: the son)
+        else:
+            variants = self.checked(spelling, group, only_fitting=not group.own or others_own)
         if variants:
             return self.choose(variants, spelling, group.verb, group.nominal), WIKTIONARY
         return self.fallback(form, spelling, group)
@@ -206,12 +233,15 @@ def groups_of(spelling, analyses, wiktionary_entries):
             continue
         if all(t.startswith("loc.") for t in a.tags if t != "mg"):
             continue  # only part of a locution (ad hoc: hoc)
-        by_lemma.setdefault(a.lemma, []).append(a)
+        # The verb and the noun or adjective of one lemma are two words (fier: se fier
+        # and fier, proud).
+        verb = any(t[:1] == "v" and t[1:2].isdigit() for t in a.tags)
+        by_lemma.setdefault((a.lemma, verb), []).append(a)
     found = []
-    for lemma in sorted(by_lemma):
-        code = words.class_of_readings(by_lemma[lemma])
+    for lemma, verb in sorted(by_lemma):
+        code = words.class_of_readings(by_lemma[(lemma, verb)])
         if code:
-            found.append(Group(lemma, by_lemma[lemma], code, lemma == spelling))
+            found.append(Group(lemma, by_lemma[(lemma, verb)], code, lemma == spelling))
     if not found and not analyses:
         pos = sorted({e.pos for e in wiktionary_entries if e.pos in _CLASS_OF_POS})
         if pos:
@@ -221,11 +251,18 @@ def groups_of(spelling, analyses, wiktionary_entries):
     return found
 
 
-def entries_for(candidate, reader, share_of, keep_share):
+def variant_key(code):
+    """What two readings of one word may share however they differ: the loose code with
+    the glides after i, u, ou folded into them (fi.jɑ̃.se, fjɑ̃.se)."""
+    code = loose(code).replace("ij", "j").replace("y8", "8").replace("uw", "w")
+    return re.sub(r"i(?=[aEiOuy9#5@3])", "j", code)
+
+
+def entries_for(candidate, reader, share_of, extra_ok):
     """The readings of a candidate that become entries, most used first: one per word
     with its own pronunciation (words that sound the same share one entry), at most
-    MAX_READINGS. An inflected word needs keep_share(share) to get one of its own.
-    Returns (readings, reasons the words without a reading had none)."""
+    MAX_READINGS; a reading after the first needs extra_ok(reading). Returns (readings,
+    reasons the words without a reading had none)."""
     found = []
     problems = []
     for g in candidate.groups:
@@ -237,16 +274,16 @@ def entries_for(candidate, reader, share_of, keep_share):
         found.append(Reading(g.code, code, source, g, share_of[id(g)]))
     split = SPLIT.get(candidate.form)
     if split and found:
-        source = found[0].source
-        found = [Reading(code, phonetic, source, found[0].group, found[0].share)
-                 for code, phonetic in split]
-    found.sort(key=lambda r: (-r.share, not r.group.own, words.class_rank(r.code),
-                              r.phonetic))
+        return [Reading(code, phonetic, found[0].source, found[0].group, found[0].share)
+                for code, phonetic in split], problems
+    # The auxiliaries first (est: être, not the east), then the most used word.
+    found.sort(key=lambda r: (not r.group.auxiliary, -r.share, not r.group.own,
+                              words.class_rank(r.code), r.phonetic))
     kept = []
     for r in found:
-        if any(k.phonetic == r.phonetic for k in kept):
+        if any(variant_key(k.phonetic) == variant_key(r.phonetic) for k in kept):
             continue
-        if kept and not r.group.own and not keep_share(r.share):
+        if kept and not extra_ok(r):
             continue
         kept.append(r)
     return kept[:MAX_READINGS], problems

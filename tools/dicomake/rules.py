@@ -275,6 +275,17 @@ def _s_before_silent_e(word):
             word.chunks[k][1] = "z"
 
 
+def _ose(word):
+    """o before the z of a final -ose is closed (rose, chose, dose), where espeak says ɔ."""
+    s = word.spelling
+    if not re.search(r"[^o]oses?$", s):
+        return
+    at = s.rfind("ose")
+    for k, (letters, sound) in enumerate(word.chunks):
+        if word.start(k) == at and letters == "o" and sound == "O":
+            word.chunks[k][1] = "o"
+
+
 def _tieme(word):
     """-tième is t.jɛm (cinquantième, vingtième), where espeak says s.jɛm."""
     if not re.search(r"tièmes?$", word.spelling):
@@ -302,7 +313,8 @@ def _verb_endings(word):
         for k, (letters, sound) in enumerate(word.chunks):
             if word.start(k) == at and letters == "t" and sound == "s":
                 word.chunks[k][1] = "t"
-    elif s[-1:] in "stxd" and word.chunks[-1][0] == s[-1] and word.chunks[-1][1] in "stzd":
+    elif s[-1:] in "stxd" and s[-2:-1] not in ("e", "") and \
+            word.chunks[-1][0] == s[-1] and word.chunks[-1][1] in "stzd" and word.chunks[-1][1]:
         word.chunks[-1][1] = ""
 
 
@@ -325,6 +337,7 @@ RULES = (
     ("-er of nouns", _er_of_nouns),
     ("s before a silent e", _s_before_silent_e),
     ("-tième", _tieme),
+    ("-ose", _ose),
     ("verb endings", _verb_endings),
 )
 

@@ -8,14 +8,24 @@ from . import readings, words
 # Weight of each frequency source in a form's frequency; the subtitle list is the
 # nearest to everyday speech, the Littré the widest but the oldest.
 SOURCE_WEIGHTS = {"subtitles": 1.0, "wikipedia": 0.6, "littre": 0.25}
-# Forms no list ranks come after every ranked one, lemmas first, those with a checked
-# reading before the rest.
-LEMMA_BONUS = 2e-8
-CHECKED_BONUS = 1e-8
-# An inflected word of a homograph gets its own entry when it is meant at least this
-# share of the times the form is used (fils: the threads); a word that is its own lemma
-# always does (vis: the screw).
+# The lists rank too few words to decide the last tens of thousands of entries alone,
+# and the Littré's counts favour old words. So a form that is a lemma also counts a
+# share of the frequency of its lemma's other forms (martien: martiens, martienne), and a
+# Wiktionary headword gets this much per edition that translates it (xylophone: 13).
+FAMILY_WEIGHT = 0.1
+EDITION_BONUS = 3e-7
+# A second word of a form gets an entry of its own when its lemma is a word in use: the
+# forms that spell that lemma only are together at least this frequent (présider,
+# couver; not the rare verbs choser, taler's kin); and, unless it is a verb form, when it
+# is meant at least HOMOGRAPH_SHARE of the times the form is used (fils: the threads; not
+# dans: the dans of judo).
+LEMMA_FLOOR = 1e-5
 HOMOGRAPH_SHARE = 0.04
+# A word that only espeak's English voice reads (steak, web, look) is said in French
+# sounds when it is among this many first words of the subtitle list, where loanwords of
+# everyday French are; rarer ones are left out, most of them English-only names and words
+# of the lists.
+EVERYDAY_RANK = 10000
 
 
 class Candidate:
@@ -81,6 +91,12 @@ def rank_frequencies(rank_lists, littre_counts):
     return frequency
 
 
+def everyday(subtitles):
+    """Whether a spelling is among the EVERYDAY_RANK first words of the subtitle list."""
+    first = {spelled_out(w.lower().replace("\u2019", "'")) for w in subtitles[:EVERYDAY_RANK]}
+    return lambda spelling: spelled_out(spelling) in first
+
+
 def common_headwords(wiktionary):
     """Wiktionary's headwords that may be common words: lower case, one word (hyphens
     and apostrophes allowed), not only a proper name."""
@@ -89,7 +105,7 @@ def common_headwords(wiktionary):
                   any(e.pos != "pn" for e in entries))
 
 
-def candidates(forms, analyses, wiktionary, frequency, dropped):
+def candidates(forms, analyses, wiktionary, editions, frequency, dropped):
     """Candidates in score order; each left-out form is counted in dropped under its
     reason."""
     chosen = []
@@ -110,13 +126,46 @@ def candidates(forms, analyses, wiktionary, frequency, dropped):
             dropped[words.NOT_A_WORD] = dropped.get(words.NOT_A_WORD, 0) + 1
             continue
         candidate = Candidate(form, spoken, words.written_form(form), groups)
-        own = any(g.own for g in groups)
-        candidate.score = frequency.get(form, 0.0) + (LEMMA_BONUS if own else 0.0) + \
-            (CHECKED_BONUS if entries else 0.0)
+        candidate.score = EDITION_BONUS * editions.get(spoken, 0)
         candidate.tiebreak = (len(form), words.stable_hash(form))
         chosen.append(candidate)
+    unique = unique_family_frequencies(chosen, frequency)
+    for c in chosen:
+        own = frequency.get(c.form, 0.0)
+        alone = len({g.lemma for g in c.groups}) == 1
+        others = max((unique.get(g.lemma, 0.0) - (own if alone else 0.0)
+                      for g in c.groups if g.own), default=0.0)
+        c.score += own + FAMILY_WEIGHT * max(others, 0.0)
     chosen.sort(key=lambda c: (-c.score, c.tiebreak))
     return chosen
+
+
+def unique_family_frequencies(chosen, frequency):
+    """{lemma: summed frequency of the forms that spell that lemma's words only}."""
+    family = {}
+    for c in chosen:
+        lemmas = {g.lemma for g in c.groups}
+        if len(lemmas) == 1:
+            lemma = lemmas.pop()
+            family[lemma] = family.get(lemma, 0.0) + frequency.get(c.form, 0.0)
+    return family
+
+
+def second_entry(candidate, frequency, unique):
+    """Whether a reading other than a candidate's first deserves an entry (see
+    LEMMA_FLOOR): espeak's reading only for a verb form (sens: je sens), since espeak
+    reads every spelling one way."""
+    own = frequency.get(candidate.form, 0.0)
+
+    def ok(reading):
+        g = reading.group
+        if reading.source == readings.ESPEAK and not g.verb:
+            return False
+        if g.own:
+            return True
+        return unique.get(g.lemma, 0.0) >= LEMMA_FLOOR and \
+            (g.verb or reading.share >= HOMOGRAPH_SHARE * own)
+    return ok
 
 
 def family_frequencies(chosen, frequency):

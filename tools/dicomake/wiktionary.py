@@ -95,11 +95,14 @@ class Entry:
 
 
 def read(packages=PACKAGES, path=DICT_PATH):
-    """{headword: [Entry, ...]} over the given editions; the headword as written there
+    """({headword: [Entry, ...]}, {headword: number of editions with a reading of it},
+    number of readings skipped) over the given editions; the headword as written there
     (apostrophes ’ turned into '). Entries with the same part of speech and readings are
     merged; a headword whose readings are all unusable is left out. The result does not
-    depend on the order of the packages."""
+    depend on the order of the packages. The number of editions (languages that
+    translate the word) says roughly how common a word is."""
     found = {}
+    editions = {}
     skipped = 0
     for package in packages:
         with gzip.open(path.format(package), "rt", encoding="utf-8") as f:
@@ -119,10 +122,11 @@ def read(packages=PACKAGES, path=DICT_PATH):
                         skipped += 1
                 if readings:
                     found.setdefault(headword, set()).add((pos, tuple(sorted(readings))))
+                    editions.setdefault(headword, set()).add(package)
     entries = {}
     for headword, lines in found.items():
         by_pos = {}
         for pos, readings in sorted(lines):
             by_pos.setdefault(pos, set()).update(readings)
         entries[headword] = [Entry(pos, tuple(sorted(r))) for pos, r in sorted(by_pos.items())]
-    return entries, skipped
+    return entries, {h: len(p) for h, p in editions.items()}, skipped
