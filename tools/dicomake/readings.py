@@ -26,10 +26,12 @@ _POS = {"VB": ("v",), "NM": ("n", "masc", "fem"), "AJ": ("adj",),
 _CLASS_OF_POS = {"v": "VB", "n": "NM", "masc": "NM", "fem": "NM", "adj": "AJ", "adv": "AV"}
 
 # Words whose two readings belong to two uses that no source tells apart: the
-# determiner and the pronoun tous, the plus of "ne ... plus" and of "en plus".
+# determiner and the pronoun tous, the plus of "ne ... plus" and of "en plus", fils the
+# threads and fils the son.
 SPLIT = {
     "tous": (("DT", "tu"), ("PN", "tus")),
     "plus": (("AV", "ply"), ("AV", "plys")),
+    "fils": (("NM", "fil"), ("NM", "fis")),
 }
 
 _LOOSE = str.maketrans({"e": "E", "o": "O", "2": "9", "1": "5", "#": None})
@@ -62,14 +64,19 @@ def distance(a, b):
     return previous[-1]
 
 
-_FINAL_LETTER_SOUND = {"s": "s", "t": "t", "c": "k", "k": "k", "f": "f", "l": "l", "p": "p",
-                       "d": "d", "g": "g", "r": "R", "x": "s", "b": "b"}
+def _said_s(longer, shorter, spelling):
+    """Whether longer is shorter with the word's final written s said (jadis, cassis).
+    Other final consonants go by the guess (cerf sɛʁ, vingt vɛ̃, but donc dɔ̃k)."""
+    return spelling.endswith("s") and longer == shorter + "s"
 
 
-def _said_consonant(longer, shorter, spelling):
-    """Whether longer is shorter with the word's final written consonant said."""
-    sound = _FINAL_LETTER_SOUND.get(spelling[-1:])
-    return bool(sound) and longer == shorter + sound
+def _learned_en(nasal, other, spelling):
+    """Whether nasal is other with the en or em of a learned word said ɛ̃ where other says
+    ɑ̃ (mentor, référendum, pentagone): Wiktionary gives ɑ̃ as well only as the older or
+    popular variant of those."""
+    return ("en" in spelling or "em" in spelling) and len(nasal) == len(other) and \
+        nasal != other and \
+        all(a == b or (a == "5" and b == "@") for a, b in zip(nasal, other))
 
 
 class Group:
@@ -164,11 +171,12 @@ class Reader:
     def choose(self, variants, spelling, verb=False, nominal=True):
         """The variant of a Wiktionary reading nearest to espeak + rules (rose: ʁoz, not
         the southern ʁɔz); ties go to the first in code order. Of two variants that
-        differ only in whether the final consonant written is said, the one that says it
-        (jadis, cassis, donc: as spelling and modern usage have it)."""
+        differ only in whether a final s is said, the one that says it (jadis, cassis: as
+        spelling and modern usage have it); of an ɛ̃ and an ɑ̃ for a written en, the ɛ̃."""
         if len(variants) == 1:
             return variants[0]
-        variants = [v for v in variants if not any(_said_consonant(w, v, spelling)
+        variants = [v for v in variants if not any(_said_s(w, v, spelling) or
+                                                   _learned_en(w, v, spelling)
                                                    for w in variants)]
         guess, _ = self.corrected(spelling, verb, nominal)
         if guess is None or len(variants) == 1:

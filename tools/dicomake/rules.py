@@ -91,6 +91,7 @@ _S_PREFIXES = ("a", "anti", "auto", "bi", "bio", "co", "contre", "déca", "dé",
 # their rest must be longer to count.
 _SHORT_PREFIX_REST = 7
 _REST = 5
+_GREEK_REST = 6
 
 
 def _s_after_prefix(word):
@@ -106,21 +107,25 @@ def _s_after_prefix(word):
             continue
         at = word.start(k)
         prefix, rest = word.spelling[:at], word.spelling[at:]
-        if prefix not in _S_PREFIXES or not after or after[0] not in VOWELS:
+        if not after or after[0] not in VOWELS:
             continue
         shortest = _SHORT_PREFIX_REST if prefix in ("dé", "ré", "pré", "re") else _REST
-        if len(rest) >= shortest and word.known(rest):
+        if prefix in _S_PREFIXES and len(rest) >= shortest and word.known(rest):
+            word.chunks[k][1] = "s"
+        elif prefix not in _S_PREFIXES and len(prefix) >= 3 and prefix.endswith("o") and \
+                len(rest) >= _GREEK_REST and word.known(rest):
+            # A Greek or Latin first element in -o- (phyto-, éco-, vidéo-) before a word.
             word.chunks[k][1] = "s"
 
 
 # Greek stems whose ch is k (choléra, chorale, psychologie, orchestre).
 _GREEK_CH = re.compile(
-    r"ch(?=[lrnmt])|chalco|chalaz|chol[eéio]|chor(?!iz)[aeéiou]|chiro|^chit[io]|chondr|"
-    r"chéno|chél|tachy|tachéo|trach[eéo]|^trich|troch|^stich|bronchos|psycho|psychia|"
-    r"archéo|archang|orchestr|orchid|^écho|^échin|^échid|lichen|inchoat|conch[oy]|"
+    r"ch(?=[lrnmt])|chalco|chalaz|chol[eéio]|chor(?!iz)[aeéèiou]|chiro|^chit[io]|chondr|"
+    r"chéno|chél|tachy|tachéo|trachéo|^trich[io]|troch|^stich|bronchos|psycho|psychia|"
+    r"archéo|archang|orchestr|orchid|^écho(?!u)|^échin|^échid|lichen|inchoat|conch[oy]|"
     r"machaon|chaos|"
     r"chaot|chiasm|catéchu|euchar|dichot|isochor|spiroch|onycho|chianti|chœur|choeur|"
-    r"^chrys|aurochs|ch$")
+    r"^chrys|aurochs")
 
 
 def _greek_ch(word):
@@ -212,19 +217,6 @@ def _learned_en(word):
                 word.chunks[k][1] = "5"
 
 
-_QU_AS_KW = re.compile(r"quadr|quartz|quarto|quartile|quartette|quattro|^aqua|aquat|"
-                       r"équat[ieo]|liquation|péréqua|desqua|kumquat|squa")
-
-
-def _qu_as_kw(word):
-    """qu of Latin and Italian stems is kw (aquarelle, quadrillion, équation)."""
-    spots = [m.start() for m in _QU_AS_KW.finditer(word.spelling)]
-    for k, (letters, sound) in enumerate(word.chunks):
-        if letters == "qu" and sound == "k" and \
-                any(spot <= word.start(k) <= spot + 4 for spot in spots):
-            word.chunks[k][1] = "kw"
-
-
 def _aye(word):
     """-aye is a.j (cobaye, papaye), where espeak says ɛ.j."""
     s = word.spelling
@@ -236,11 +228,21 @@ def _aye(word):
 
 
 def _zz(word):
-    """zz between vowels is dz in the Italian words French keeps (pizza, mezzanine)."""
-    for k, (letters, sound) in enumerate(word.chunks):
-        if letters == "zz" and sound == "z" and word.after(k)[:1] in VOWELS and \
-                word.before(k)[-1:] in VOWELS:
-            word.chunks[k][1] = "dz"
+    """zz between vowels is dz in the Italian words French keeps (pizza, mezzanine), and
+    one z elsewhere (grizzly, blizzard): French says no double z."""
+    chunks = word.chunks
+    for k, (letters, sound) in enumerate(chunks):
+        if letters == "zz" and sound in ("z", "zz"):
+            first = k       # one chunk for both letters
+        elif letters == sound == "z" and k + 1 < len(chunks) and chunks[k + 1] == ["z", "z"]:
+            first = None    # one chunk a letter: the first z of the pair
+        else:
+            continue
+        between = word.after(k + (first is None))[:1] in VOWELS and word.before(k)[-1:] in VOWELS
+        if first is None:
+            chunks[k][1] = "d" if between else ""
+        else:
+            chunks[k][1] = "dz" if between else "z"
 
 
 def _ent_of_nouns(word):
@@ -262,17 +264,10 @@ def _er_of_nouns(word):
         return  # garde-manger, laissez-passer: the verb stays a verb
     last = word.chunks[-1]
     if last[0] == "r" and last[1] == "" and word.code().endswith("e"):
-        word.chunks[-2][1] = word.chunks[-2][1][:-1] + "E"
+        # After a doubled consonant it is an English -er, said œʁ (skipper, baby-sitter).
+        english = s[-4] == s[-3] and s[-3] not in VOWEL_LETTERS
+        word.chunks[-2][1] = word.chunks[-2][1][:-1] + ("9" if english else "E")
         last[1] = "R"
-
-
-def _s_before_silent_e(word):
-    """A single s between a vowel and a silent e is z (apaisement, baisemain), where espeak
-    says s once the e is gone."""
-    for k, (letters, sound) in enumerate(word.chunks[1:-2], start=1):
-        if letters == "s" and sound == "s" and word.chunks[k - 1][0][-1:] in VOWEL_LETTERS \
-                and word.chunks[k + 1] == ["e", ""] and word.chunks[k + 2][1][:1] in CONSONANTS:
-            word.chunks[k][1] = "z"
 
 
 def _ose(word):
@@ -284,6 +279,44 @@ def _ose(word):
     for k, (letters, sound) in enumerate(word.chunks):
         if word.start(k) == at and letters == "o" and sound == "O":
             word.chunks[k][1] = "o"
+
+
+def _o_before_final_consonant(word):
+    """o in a last syllable closed by a said consonant is open (votre, note, pentagone,
+    robe), where espeak sometimes says it closed; not before the sound z (rose), in an
+    -osse (fosse, grosse) or an -ome (gnome, chrome), nor where ô or au spells it."""
+    m = re.search(r"(?<![aeo])o([bcdfgklnprtv]|[bcdfgkptv][rl]|ph|gn|qu)(?:e|es|ent)$",
+                  word.spelling)
+    if not m:
+        return
+    at = m.start()
+    for k, (letters, sound) in enumerate(word.chunks):
+        if word.start(k) == at and letters == "o" and sound == "o" and \
+                word.after(k)[:1] in CONSONANTS:
+            word.chunks[k][1] = "O"
+
+
+def _quatre_vingt(word):
+    """The t of vingt is silent in quatre-vingt-un ... quatre-vingt-dix-neuf, as in
+    quatre-vingts, where espeak says it as in vingt-neuf."""
+    s = word.spelling
+    if not s.startswith("quatre-vingt-"):
+        return
+    at = len("quatre-ving")
+    for k, (letters, sound) in enumerate(word.chunks):
+        if word.start(k) == at and letters == "t" and sound == "t":
+            word.chunks[k][1] = ""
+
+
+def _p_of_dompter(word):
+    """The p of dompter and its family is silent (domptage, indomptable), as in
+    compter."""
+    at = word.spelling.find("dompt")
+    if at < 0:
+        return
+    for k, (letters, sound) in enumerate(word.chunks):
+        if word.start(k) == at + 3 and letters == "p" and sound == "p":
+            word.chunks[k][1] = ""
 
 
 def _tieme(word):
@@ -298,11 +331,14 @@ def _tieme(word):
 
 def _verb_endings(word):
     """A verb form keeps its endings silent: -ent of the third person plural (ils
-    couvent, président), a final s, t, x, d (tu as, il bus); and -tions is t.jɔ̃ (nous
-    portions), where espeak reads the noun."""
+    couvent, président; not the stem's ent of il ment, sent), a final s, t, x, d (tu as,
+    il but) but not the t that espeak already says before a silent -ent (ils partent);
+    and -tions is t.jɔ̃ (nous portions), where espeak reads the noun."""
     if not word.verb or word.nominal:
         return
     s = word.spelling
+    if s.endswith("ent") and word.known(s[:-3] + "entir"):
+        return      # il ment, sent, consent: the -ent is the stem's
     if s.endswith("ent") and word.code().endswith("@"):
         for chunk in reversed(word.chunks):
             if chunk[1]:
@@ -313,7 +349,7 @@ def _verb_endings(word):
         for k, (letters, sound) in enumerate(word.chunks):
             if word.start(k) == at and letters == "t" and sound == "s":
                 word.chunks[k][1] = "t"
-    elif s[-1:] in "stxd" and s[-2:-1] not in ("e", "") and \
+    elif s[-1:] in "stxd" and s[-2:-1] not in ("e", "") and not s.endswith("ent") and \
             word.chunks[-1][0] == s[-1] and word.chunks[-1][1] in "stzd" and word.chunks[-1][1]:
         word.chunks[-1][1] = ""
 
@@ -330,14 +366,15 @@ RULES = (
     ("ll of learned words", _ill_as_l),
     ("-tie, -tien", _tie),
     ("learned en", _learned_en),
-    ("qu of Latin stems", _qu_as_kw),
     ("-aye", _aye),
     ("zz", _zz),
     ("-ent of nouns", _ent_of_nouns),
     ("-er of nouns", _er_of_nouns),
-    ("s before a silent e", _s_before_silent_e),
     ("-tième", _tieme),
+    ("t of quatre-vingt-", _quatre_vingt),
+    ("p of dompter", _p_of_dompter),
     ("-ose", _ose),
+    ("o before a final consonant", _o_before_final_consonant),
     ("verb endings", _verb_endings),
 )
 
