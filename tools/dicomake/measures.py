@@ -33,7 +33,7 @@ class Agreement:
 
     def __str__(self):
         return (f"{self.percent(self.exact):.1f} % exact, {self.percent(self.loose):.1f} % "
-                f"loose ({self.total} forms)")
+                f"loose ({self.exact} and {self.loose} of {self.total} forms)")
 
 
 class HeldOutCheck:
