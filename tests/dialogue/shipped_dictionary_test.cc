@@ -153,14 +153,27 @@ TEST_F(ShippedDictionary, PhoneticFormsUseOnlyTheDocumentedCode) {
   }
 }
 
-TEST_F(ShippedDictionary, WrittenFormsAreCp437LettersAndEachOccursOnce) {
+// A written form that spells several words (fils, est) has one entry per reading, side by
+// side, at most three; the same reading twice would only list the word twice.
+TEST_F(ShippedDictionary, WrittenFormsAreCp437LettersAndRepeatOnlyForAnotherReading) {
   std::set<std::string> seen;
+  std::set<std::string> readings;
+  std::string previous;
+  int repeats = 0;
   for (const Line& line : *lines_) {
     SCOPED_TRACE(line.text);
     const std::string& written = line.entry.written;
     ASSERT_FALSE(written.empty());
     for (unsigned char c : written) ASSERT_TRUE(IsWrittenByte(c)) << "byte " << int{c};
-    EXPECT_TRUE(seen.insert(written).second) << "twice: " << written;
+    if (written == previous) {
+      EXPECT_LT(++repeats, 3) << "more than three readings";
+    } else {
+      EXPECT_TRUE(seen.insert(written).second) << "apart from its other entries";
+      repeats = 0;
+      readings.clear();
+    }
+    EXPECT_TRUE(readings.insert(line.entry.phonetic).second) << "the same reading twice";
+    previous = written;
   }
 }
 
@@ -208,8 +221,14 @@ TEST_F(ShippedDictionary, EverydayWordsHaveTheSoundAlikesAFrenchSpeakerExpects) 
       {"bon", {"don", "son", "ton", "bond", "bons", "long", "bain"}, {"pain", "bonbon"}},
       {"pain", {"bain", "main", "vin", "pin", "faim", "pont"}, {"bon", "peintre"}},
       {"chat", {"rat", "chant", "cas", "chaud", "chatte"}, {"chien", "chaton"}},
+      // The closed o of rose: read open, it would list rosse and robe instead of these.
+      {"rose", {"pause", "cause", "r\x93le", "ros\x82", "rase", "ruse"}, {"rosse", "robe"}},
+      // The r of the noun: read as an infinitive ending, mer would list mes and me.
+      {"mer", {"m\x8Are", "maire", "fer", "mur", "mort", "merle"}, {"mes", "merci"}},
+      // A final ou is the vowel u, and fouet keeps its glide.
+      {"fou", {"fous", "feu", "mou", "sou", "four", "foule"}, {"fouet", "foin"}},
       {"maison", {"raison", "saison", "maisons"}, {"main", "mais"}},
-      {"fleur", {"pleur", "flair"}, {"fleuve", "feu"}},
+      {"fleur", {"pleur", "flair", "fleuve"}, {"feu", "fleurir"}},
       {"rouge", {"bouge", "rage", "route"}, {"rond", "rire"}},
       {"parler", {"parl\x82", "parlez", "perler"}, {"parole", "parc"}},  // parlé
       {"petit", {"petite", "petits"}, {"petitesse", "p\x82tard"}},       // pétard

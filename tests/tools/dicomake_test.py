@@ -1,6 +1,7 @@
 """The parts of the dictionary generator that decide bytes without any outside program:
-espeak's mnemonics to the phoneme code, the written form, the order, the word class and
-the padding."""
+espeak's mnemonics to the phoneme code, Wiktionary's IPA to the code, the corrections of
+espeak's readings, regular endings, the choice among variants, the written form, the
+order, the word class and the padding."""
 
 import os
 import sys
@@ -10,7 +11,8 @@ sys.path.insert(0, os.path.join(os.environ.get("VOXIBAR_SOURCE_DIR",
                                                os.path.join(os.path.dirname(__file__), "..", "..")),
                                 "tools"))
 
-from dicomake import output, phonemes, sources, words  # noqa: E402
+from dicomake import (inflection, output, phonemes, readings, rules, sources,  # noqa: E402
+                      wiktionary, words)
 
 
 class PhonemeCode(unittest.TestCase):
@@ -81,6 +83,113 @@ class Pronounce(unittest.TestCase):
         for word, answers, form, reason in cases:
             with self.subTest(word=word):
                 self.assertEqual(phonemes.pronounce(FakeEspeak(answers), word), (form, reason))
+
+
+class WiktionaryReadings(unittest.TestCase):
+    def test_ipa_becomes_the_code_and_unusable_readings_are_refused(self):
+        cases = [
+            # (IPA between the slashes, headword, code)
+            ("b\u025b.\u0272wa\u0281", "baignoire", "bENwaR"),      # gn one phoneme
+            ("k\u0251\u0303.pi\u014b(\u0261)", "camping", "k@piG"),   # optional g left out
+            ("s(\u0259).m\u025bn", "semaine", "s#mEn"),             # optional schwa said
+            ("\u0265i", "huit", "8i"),
+            ("b\u025bl m\u025b\u0281", "belle-m\u00e8re", "bElmER"),   # words of a compound
+            ("\u02c8t\u025bst", "test", None),                        # espeak's filler
+            ("en w\u025bb fr", "web", None),                         # language tags
+            ("a x", "ax", None),                                      # several words for one
+            ("\u03b8in", "thin", None),                                # no French sound
+        ]
+        for ipa, headword, code in cases:
+            with self.subTest(ipa=ipa):
+                ipa = wiktionary.normalise(ipa, headword)
+                self.assertEqual(ipa and wiktionary.to_code(ipa), code)
+
+
+class EspeakCorrections(unittest.TestCase):
+    def test_each_known_fault_is_mended_and_its_neighbours_left_alone(self):
+        known = {"social", "supposer", "sanitaire", "son", "mentir"}.__contains__
+        cases = [
+            # (spelling, espeak's code, verb, nominal, corrected)
+            ("crier", "kRie", True, False, "kRije"),        # glide after a cluster
+            ("antiacide", "@tjasid", False, True, "@tiasid"),  # i of anti- before a vowel
+            ("montagne", "m3tanj", False, True, "m3taN"),   # gn
+            ("gnome", "nom", False, True, "gnom"),          # initial gn said, -ome closed
+            ("asocial", "azOsjal", False, True, "asOsjal"),  # s after a prefix
+            ("phytosanitaire", "fitozanitER", False, True, "fitosanitER"),  # after -o-
+            ("poison", "pwaz3", False, True, "pwaz3"),      # no word after the s
+            ("choléra", "SOleRa", False, True, "kOleRa"),   # Greek ch
+            ("triche", "tRiS", False, True, "tRiS"),        # not Greek
+            ("absolu", "absOly", False, True, "apsOly"),
+            ("pizza", "pizza", False, True, "pidza"),       # zz between vowels
+            ("grizzly", "gRizzli", False, True, "gRizli"),  # zz elsewhere
+            ("rose", "ROz", False, True, "Roz"),
+            ("votre", "votR", False, True, "vOtR"),         # o closed by a consonant
+            ("fosse", "fOs", False, True, "fOs"),
+            ("amer", "ame", False, True, "amER"),           # -er of a noun
+            ("skipper", "skipe", False, True, "skip9R"),    # an English -er
+            ("aimer", "eme", True, False, "eme"),           # the infinitive keeps it silent
+            ("dûment", "dym", False, True, "dym@"),         # -ent of an adverb
+            ("joues", "Zw", False, True, "Zu"),             # final ou
+            ("prophétie", "pRofeti", False, True, "pRofesi"),
+            ("sortie", "sORti", False, True, "sORti"),
+            ("cobaye", "kObEj", False, True, "kObaj"),
+            ("vingtième", "v5sjEm", False, True, "v5tjEm"),
+            ("bacille", "basij", False, True, "basil"),     # learned ll
+            ("fille", "fij", False, True, "fij"),
+            ("couvent", "kuv@", True, False, "kuv"),        # ils couvent
+            ("ment", "m@", True, False, "m@"),              # il ment: the stem's ent
+            ("partent", "paRt", True, False, "paRt"),       # the t before -ent is said
+            ("as", "as", True, False, "a"),                 # tu as
+            ("portions", "pORsj3", True, False, "pORtj3"),  # nous portions
+            ("quatre-vingt-neuf", "katRv5tn9f", False, True, "katRv5n9f"),
+            ("domptage", "d3ptaZ", False, True, "d3taZ"),
+        ]
+        for spelling, code, verb, nominal, corrected in cases:
+            with self.subTest(spelling=spelling):
+                self.assertEqual(rules.correct(spelling, code, verb, nominal, known), corrected)
+
+
+class RegularEndings(unittest.TestCase):
+    def test_forms_read_from_their_lemma(self):
+        verb = ("v1_it___a",)
+        cases = [
+            # (form, lemma, lemma's reading, tags, inflection, form's reading)
+            ("fermaient", "fermer", "fERme", verb + ("iimp", "3pl"), (), "fERmE"),
+            ("ach\u00e8te", "acheter", "aS#te", verb + ("ipre", "3sg"), (), "aSEt"),
+            ("appelle", "appeler", "ap#le", verb + ("ipre", "3sg"), (), "apEl"),
+            ("finissons", "finir", "finiR", ("v2_it___a", "ipre", "1pl"), (), "finis3"),
+            ("prennent", "prendre", "pR@dR", ("v3_it___a", "ipre", "3pl"), (), None),
+            ("chevaux", "cheval", "S#val", ("nom",), ("mas", "pl"), "S#vo"),
+            ("oeufs", "oeuf", "9f", ("nom",), ("mas", "pl"), "2"),
+            ("grande", "grand", "gR@", ("adj",), ("fem", "sg"), "gR@d"),
+            ("heureuse", "heureux", "9R2", ("adj",), ("fem", "sg"), "9R2z"),
+            ("suspecte", "suspect", "syspE", ("adj",), ("fem", "sg"), "syspEkt"),
+            ("jolie", "joli", "ZOli", ("adj",), ("fem", "sg"), "ZOli"),
+        ]
+        for form, lemma, reading, tags, inflected, expected in cases:
+            with self.subTest(form=form):
+                self.assertEqual(inflection.derive(form, lemma, reading, tags, inflected),
+                                 expected)
+
+
+class VariantChoice(unittest.TestCase):
+    def test_wiktionary_variants_are_chosen_by_the_spelling_then_the_guess(self):
+        class Reader(readings.Reader):
+            def corrected(self, spelling, verb, nominal, skip=()):
+                return self.guesses.get(spelling), None
+
+        reader = Reader({}, {}, None, lambda w: False)
+        reader.guesses = {"cerf": "sER", "rose": "Roz", "mentor": "m@tOR"}
+        cases = [
+            ("jadis", ["Zadi", "Zadis"], "Zadis"),          # a final s said
+            ("cerf", ["sER", "sERf"], "sER"),               # other consonants by the guess
+            ("mentor", ["m5tOR", "m@tOR"], "m5tOR"),        # learned en
+            ("rose", ["ROz", "Roz"], "Roz"),                # nearest the guess
+            ("chat", ["Sa"], "Sa"),
+        ]
+        for spelling, variants, chosen in cases:
+            with self.subTest(spelling=spelling):
+                self.assertEqual(reader.choose(variants, spelling), chosen)
 
 
 class WrittenForm(unittest.TestCase):

@@ -18,14 +18,14 @@ WORDS = [
     "chat", "  maison  ", "", "bon", "pain", "bain", "nuit", "c\u0153ur", "coeur",
     "chat", "Chat", "c\u00f4t\u00e9", "cote", "cot\u00e9", "c\u00f4te",
     "aujourd'hui", "grand-m\u00e8re", "\u00e7a", "rythme",
-    "parking",   # espeak's English voice
+    "parking",   # espeak's English voice: a loanword, said in French sounds
     "a,b",       # a comma would split the line
     "\u00c0la",  # a capital CP437 has not
 ]
 # The usable words in French order (coeur once: cœur is spelled out the same).
 EXPECTED_WORDS = [b"aujourd'hui", b"bain", b"bon", b"\x87a", b"chat", b"Chat", b"coeur",
                   b"cote", b"c\x93te", b"cot\x82", b"c\x93t\x82", b"grand-m\x8are",
-                  b"maison", b"nuit", b"pain", b"rythme"]
+                  b"maison", b"nuit", b"pain", b"parking", b"rythme"]
 
 
 def run(word_list, out):
@@ -84,13 +84,14 @@ class WordList(unittest.TestCase):
         entries = dict(line.split(b"/", 1)[::-1] for line in self.lines[:len(EXPECTED_WORDS)])
         cases = {b"bon": b"NAb3", b"pain": b"NMp5", b"nuit": b"NMn8i", b"coeur": b"NMk9R",
                  b"chat": b"NMSa", b"maison": b"NMmEz3",
-                 b"rythme": b"NMRitm"}  # th read in French
+                 b"rythme": b"NMRitm",  # th read in French
+                 b"parking": b"NMpaRkiG"}
         for word, start in cases.items():
             with self.subTest(word=word):
                 self.assertEqual(entries[word], start)
 
     def test_summary_names_what_was_dropped_and_why(self):
-        for reason in ("duplicate", "English voice", "CP437"):
+        for reason in ("duplicate", "CP437"):
             self.assertIn(reason, self.stdout)
 
 

@@ -23,6 +23,21 @@ ESPEAK_TO_CODE = {
     "t2": "t", "z2": "z", "n2": "n", "r2": "R", "p2": "p",
 }
 
+# espeak's English phonemes (the voice it switches to for a word it takes for English)
+# -> the French phonemes a French speaker says a loanword with (steak stɛk, look luk,
+# girl gœʁl, show ʃo).
+ENGLISH_TO_CODE = {
+    "a": "a", "A:": "a", "A@": "aR", "aI": "aj", "aI@": "ajR", "aU": "aw", "aU@": "awR",
+    "e": "E", "E": "E", "e@": "ER", "eI": "E", "@": "9", "@2": "9", "@5": "9", "3": "9R",
+    "3:": "9R", "@L": "9l", "i": "i", "i:": "i", "I": "i", "I2": "i", "I#": "i", "i@": "iR",
+    "i@3": "iR", "0": "O", "O:": "O", "O@": "OR", "o@": "OR", "oU": "o", "OI": "Oj",
+    "u:": "u", "U": "u", "U@": "uR", "V": "9",
+    "p": "p", "b": "b", "t": "t", "d": "d", "k": "k", "g": "g", "f": "f", "v": "v",
+    "s": "s", "z": "z", "S": "S", "Z": "Z", "m": "m", "n": "n", "N": "G", "l": "l",
+    "r": "R", "w": "w", "j": "j", "h": "", "T": "s", "D": "z", "tS": "tS", "dZ": "dZ",
+    "t#": "t", "n-": "n", "l-": "l", "r-": "R", "?": "",
+}
+
 VOWEL_CODES = frozenset("aeEioOuy2951@3#")
 CONSONANT_CODES = frozenset("pbtdkgfvszSZmnNGlRjw8")
 # Every code the file may use, in the order of the documented table.
@@ -77,18 +92,26 @@ class Espeak:
         return tokens
 
 
-def to_code(tokens):
-    """The phoneme code for espeak's tokens, or (None, reason) when it cannot be had."""
+def to_code(tokens, english=False):
+    """The phoneme code for espeak's tokens, or (None, reason) when it cannot be had. A
+    stretch in espeak's English voice is refused, or, with english, said in French
+    sounds."""
     codes = []
+    table = ESPEAK_TO_CODE
     for token in tokens:
         if token.startswith("("):
-            return None, FOREIGN
+            if not english:
+                return None, FOREIGN
+            table = ESPEAK_TO_CODE if token == "(fr)" else ENGLISH_TO_CODE
+            continue
         if token.startswith("_") or token == ";":  # pauses, clause and syllable marks
             continue
-        name = token.lstrip("',=").rstrip(":-")
+        name = token.lstrip("',=")
+        if table is ESPEAK_TO_CODE or name not in table:
+            name = name.rstrip(":-") if name.rstrip(":-") in table else name
         if not name:
             continue
-        code = ESPEAK_TO_CODE.get(name)
+        code = table.get(name)
         if code is None:
             return None, f"{UNKNOWN} {name}"
         codes.append(code)
@@ -110,10 +133,11 @@ def glides(form):
     return "".join(out)
 
 
-def pronounce(espeak, spoken):
+def pronounce(espeak, spoken, english=False):
     """The phonetic form of spoken, or (None, reason). A word espeak gives to its English
     voice is read again as its respelling when it has one, else, when it has a th (rythme,
-    menthe: a known fault of espeak's French rules), with t, as French says th."""
+    menthe: a known fault of espeak's French rules), with t, as French says th; else,
+    with english, its English reading is said in French sounds."""
     code, problem = to_code(espeak.mnemonics(spoken))
     if problem == FOREIGN and spoken in RESPELLINGS:
         code, problem = to_code(espeak.mnemonics(RESPELLINGS[spoken]))
@@ -121,6 +145,8 @@ def pronounce(espeak, spoken):
         # A final th is said (luth, zénith): tte keeps the t that a final t would lose.
         respelled = re.sub(r"th(s?)$", r"tte\1", spoken).replace("th", "t")
         code, problem = to_code(espeak.mnemonics(respelled))
+    if problem == FOREIGN and english:
+        code, problem = to_code(espeak.mnemonics(spoken), english=True)
     if problem == FOREIGN:
         return None, ENGLISH
     if problem:
