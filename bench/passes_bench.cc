@@ -1,12 +1,16 @@
 // The dictionary passes in-process, against the bare cost of reading the same file:
 // read() calls of READ_BLOCK bytes (the floor the block rule sets) and of 64 KiB (what
 // the rule costs). The search pass reports into the screen model with no terminal behind
-// it; its pauses get a key at once. The same steps over dictionaries 4 and 16 times the
-// size show whether the cost per byte stays flat.
+// it; its pauses get a key at once. The same passes over blocks served from memory show
+// the program's own work per entry without the host's cost per block, and the same steps
+// over dictionaries 4 and 16 times the size show whether the cost per byte stays flat.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bench/bench_files.h"
 #include "console/files/item_reader.h"
@@ -43,6 +47,30 @@ std::string LastWrittenForm(const std::string& dictionary) {
 
 void SetBytes(benchmark::State& state, std::int64_t bytes) {
   state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// Serves text in blocks and does nothing with them: what the blocks cost a pass from
+// memory, to be taken off its time.
+std::int64_t CopyBlocks(std::string_view text) {
+  MemoryBlocks blocks(text);
+  std::array<char, console::READ_BLOCK> block;
+  std::int64_t total = 0;
+  for (;;) {
+    const console::FetchResult got = blocks.Fetch(block);
+    benchmark::DoNotOptimize(block.data());
+    if (got.count == 0) return total;
+    total += got.count;
+  }
+}
+
+// How many bytes the lookup of word takes from the start of text, its lookahead included.
+std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
+  MemoryBlocks blocks(text);
+  console::ItemReader reader(blocks);
+  reader.Start(0);
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
+  return blocks.served();
 }
 
 void RegisterAll(const BenchFolder& folder) {
@@ -95,6 +123,41 @@ void RegisterAll(const BenchFolder& folder) {
     });
   }
 
+  // The bare reads the lookup of the search word makes: with the search pass's floor, the
+  // floor of a whole search.
+  const std::string text = ReadWhole(folder.DictionaryOf(1));
+  const std::int64_t looked_up = BytesLookedUp(text, SEARCH_WORD);
+  benchmark::AddCustomContext("search_word_lookup_bytes", std::to_string(looked_up));
+  const std::string path = folder.DictionaryOf(1);
+  benchmark::RegisterBenchmark("floor_128_lookup_search_word", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK, looked_up));
+    }
+  });
+
+  // From memory: the blocks alone, then both passes over them.
+  benchmark::RegisterBenchmark("memory_blocks", [=](benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(CopyBlocks(text));
+    SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_search_pass", [=](benchmark::State& state) {
+    const dialogue::Entry target = FindTarget(SEARCH_WORD);
+    Dialogue d;
+    dialogue::PhoneticComparison comparison;
+    dialogue::CurrentEntry start;
+    start.Take("xx" + target.phonetic + "/" + target.written);
+    for (auto _ : state) {
+      comparison.PrepareTarget(target.phonetic);
+      d.screen.ClearScreen();
+      dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      dialogue::SearchEntries(reader, start, comparison, listing, 0);
+    }
+    SetBytes(state, bytes);
+  });
+
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
     const dialogue::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
@@ -128,6 +191,16 @@ void RegisterAll(const BenchFolder& folder) {
       dialogue::CurrentEntry current;
       if (!dialogue::LookupPass(d.files, last, current)) state.SkipWithError("not found");
       d.files.CloseAll();
+    }
+    SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_lookup_pass", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      dialogue::CurrentEntry current;
+      if (!dialogue::LookupEntries(reader, last, current, 0)) state.SkipWithError("not found");
     }
     SetBytes(state, bytes);
   });
