@@ -4,10 +4,14 @@
 // it; its pauses get a key at once. The same passes over blocks served from memory show
 // the program's own work per entry without the host's cost per block, and the same steps
 // over dictionaries 4 and 16 times the size show whether the cost per byte stays flat.
+// Last, the frames of that search as the presenter diffs them for the terminal: every row
+// of the grid, or only the rows the screen says changed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,6 +20,8 @@
 #include "console/files/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/screen/screen.h"
+#include "console/terminal/presenter.h"
+#include "console/terminal/terminal_caps.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/match_listing.h"
@@ -71,6 +77,50 @@ std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
   dialogue::CurrentEntry current;
   if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
   return blocks.served();
+}
+
+// Every grid the screen presents, with the rows it named as changed.
+class FrameRecorder : public console::Display {
+ public:
+  void Present(const console::Grid& grid, console::RowSet changed) override {
+    frames.emplace_back(grid, changed);
+  }
+  void Beep() override {}
+  std::vector<std::pair<console::Grid, console::RowSet>> frames;
+};
+
+// The frames of a whole search for word, from its heading to the finished message.
+std::vector<std::pair<console::Grid, console::RowSet>> SearchFrames(std::string_view word) {
+  const dialogue::Entry target = FindTarget(word);
+  FrameRecorder recorder;
+  Dialogue d;
+  d.screen = console::Screen(&recorder);
+  dialogue::PhoneticComparison comparison;
+  comparison.PrepareTarget(target.phonetic);
+  d.screen.ClearScreen();
+  dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+  dialogue::CurrentEntry current;
+  dialogue::SearchPass(d.files, current, comparison, listing);
+  d.files.CloseAll();
+  return std::move(recorder.frames);
+}
+
+// Renders each frame against the one before, as the terminal does; items are frames.
+void RenderFrames(benchmark::State& state,
+                  const std::vector<std::pair<console::Grid, console::RowSet>>& frames,
+                  bool changed_rows_only) {
+  console::TerminalCaps caps = console::LoadTerminalCaps("xterm-256color", -1);
+  caps.utf8 = true;
+  for (auto _ : state) {
+    console::Frame shown{frames.front().first, console::Viewport{}};
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+      const console::Frame wanted{frames[k].first, console::Viewport{}};
+      const console::RowSet changed = changed_rows_only ? frames[k].second : console::ALL_ROWS;
+      benchmark::DoNotOptimize(console::Render(&shown, wanted, caps, changed));
+      shown = wanted;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frames.size() - 1));
 }
 
 void RegisterAll(const BenchFolder& folder) {
@@ -203,6 +253,15 @@ void RegisterAll(const BenchFolder& folder) {
       if (!dialogue::LookupEntries(reader, last, current, 0)) state.SkipWithError("not found");
     }
     SetBytes(state, bytes);
+  });
+
+  const auto frames = SearchFrames(SEARCH_WORD);
+  benchmark::AddCustomContext("search_frames", std::to_string(frames.size() - 1));
+  benchmark::RegisterBenchmark("frames_every_row", [=](benchmark::State& state) {
+    RenderFrames(state, frames, false);
+  });
+  benchmark::RegisterBenchmark("frames_changed_rows", [=](benchmark::State& state) {
+    RenderFrames(state, frames, true);
   });
 }
 

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen/cp437.h"
 
@@ -47,10 +49,15 @@ const Cell& HostCell(const Frame& frame, int host_row, int host_column) {
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
+// Whether columns cells are equal, compared as bytes: a cell has no padding.
+bool SameCells(const Cell* a, const Cell* b, int columns) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return std::memcmp(a, b, sizeof(Cell) * static_cast<std::size_t>(columns)) == 0;
+}
+
 // The cells of a host row lie side by side in the grid.
 bool SameRow(const Frame& a, int row_a, const Frame& b, int row_b, int columns) {
-  const Cell* first = &HostCell(a, row_a, 1);
-  return std::equal(first, first + columns, &HostCell(b, row_b, 1));
+  return SameCells(&HostCell(a, row_a, 1), &HostCell(b, row_b, 1), columns);
 }
 
 // Whether wanted is mostly shown moved up by one host row, as after the text window
@@ -221,6 +228,9 @@ RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const D
   RowChanges row;
   std::array<bool, SCREEN_COLUMNS + 2> changed{};
   const Cell* shown = RowBefore(before, wanted, r);
+  // Most rows of a scrolled window are the row below moved up: one compare of the row's
+  // bytes settles them.
+  if (shown != nullptr && SameCells(&HostCell(wanted, r, 1), shown, columns)) return row;
   // Unknown cells count as changed, but on a host screen known blank only where they are
   // not blank.
   const bool known_blank = before.shown == nullptr && before.blank;
