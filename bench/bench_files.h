@@ -58,7 +58,8 @@ std::string StandInDictionary();
 
 // Reads the file with read() calls of block bytes, up to its end or until limit bytes are
 // read, and does nothing with them; returns the byte count.
-std::int64_t ReadBare(const std::string& path, int block, std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+std::int64_t ReadBare(const std::string& path, int block,
+                      std::int64_t limit = std::numeric_limits<std::int64_t>::max());
 
 // Serves text in READ_BLOCK-byte blocks from memory, as a file's read() calls would: the
 // passes' own work measured without the host's cost per block.
