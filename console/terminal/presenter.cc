@@ -323,8 +323,9 @@ std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& 
   if (shown != nullptr && shown->view == view) changed_in_view &= changed;
   const DiffRules rules(caps);
   Writer w(caps, shown == nullptr || shown->grid.cursor_visible);
-  const Before before = shown == nullptr ? StartRepaint(w, caps, rules)
-                                         : StartFrom(w, *shown, wanted, caps, rules, changed_in_view);
+  const Before before = shown == nullptr
+                            ? StartRepaint(w, caps, rules)
+                            : StartFrom(w, *shown, wanted, caps, rules, changed_in_view);
   // A row of the shown frame in place that did not change needs no diff.
   const bool skip_unchanged = before.shown != nullptr && !before.moved;
   for (int r = 1; r <= view.rows(); ++r) {

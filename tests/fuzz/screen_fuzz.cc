@@ -1,7 +1,8 @@
 // The screen model under any sequence of show text, place text, end line, clear screen and
 // cursor visibility with any bytes: the cursor never leaves rows 1..24 and columns 1..80,
 // row 25 stays blank once cleared, every cell keeps the one colour, every operation hands
-// the grid to the display naming every row that changed, and a text without control codes ends right before the cursor.
+// the grid to the display naming every row that changed, and a text without control codes
+// ends right before the cursor.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
