@@ -185,9 +185,21 @@ void RegisterAll(const BenchFolder& folder) {
     }
   });
 
-  // From memory: the blocks alone, then both passes over them.
+  // From memory: the blocks alone, the item reader alone, then both passes over them.
   benchmark::RegisterBenchmark("memory_blocks", [=](benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(CopyBlocks(text));
+    SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_read_items", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      reader.ReadItems(dialogue::ENTRY_COUNT, 0, [](std::string_view item) {
+        benchmark::DoNotOptimize(item.size());
+        return true;
+      });
+    }
     SetBytes(state, bytes);
   });
   benchmark::RegisterBenchmark("memory_search_pass", [=](benchmark::State& state) {

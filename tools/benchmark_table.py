@@ -66,6 +66,7 @@ def main():
     blocks = m["memory_blocks"]["ms"]
     ns_search = (m["memory_search_pass"]["ms"] - blocks) * 1e6 / ENTRIES
     ns_lookup = (m["memory_lookup_pass"]["ms"] - blocks) * 1e6 / ENTRIES
+    ns_read = (m["memory_read_items"]["ms"] - blocks) * 1e6 / ENTRIES
     frame_all = 1e6 / m["frames_every_row"]["ips"]
     frame_changed = 1e6 / m["frames_changed_rows"]["ips"]
     wakeups = term["idle_wakeups_per_s"]["median"]
@@ -112,8 +113,9 @@ def main():
           f"{floor_both:.2f} ms (search {floor:.2f} + lookup {floor_lookup_word:.2f}) "
           f"| {pty / floor_both:.2f} x | at most 1.5 x | {verdict(pty / floor_both <= 1.5)} |")
     print(f"| program's own work per entry, blocks from memory: search pass; lookup pass "
-          f"| {ns_search:.1f} ns; {ns_lookup:.1f} ns | {ENTRIES} entries, the blocks' own copying "
-          f"({blocks:.3f} ms) taken off | | at most 10 ns "
+          f"| {ns_search:.1f} ns; {ns_lookup:.1f} ns (reading the items alone {ns_read:.1f} ns) "
+          f"| {ENTRIES} entries, the blocks' own copying ({blocks:.3f} ms) taken off | "
+          f"| at most 10 ns "
           f"| {verdict(max(ns_search, ns_lookup) <= 10)} |")
     print(f"| time per frame over the {ctx.get('search_frames', '?')} frames of the search "
           f"(diff and bytes, no write) | {frame_changed:.2f} us, only the rows the screen named "
