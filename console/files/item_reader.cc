@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#endif
+
 namespace console {
 namespace {
 constexpr int TAB = 0x09;
@@ -61,9 +65,47 @@ void ItemReader::Fetch(Location location) {
   }
   // The whole block, in words of 64 bytes: what a short block leaves past its end is
   // never delivered.
-  for (int word = CARRY / 64; word < (CARRY + READ_BLOCK) / 64; ++word) {
-    stop_index_[word] = StopWord(buffer_.data() + word * 64);
+  IndexBlock(buffer_.data() + CARRY, stop_index_.data() + CARRY / 64);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// The stop bits of 64 bytes, 32 at a time where the processor has AVX2: comma (2Ch), CR
+// (0Dh), LF (0Ah) and the end-of-file mark (1Ah), as StopBits finds them.
+__attribute__((target("avx2"))) std::uint32_t StopBitsWide(const char* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i stops = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x2C)),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0D))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0A)),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x1A))));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+}
+
+__attribute__((target("avx2"))) std::uint64_t StopWordWide(const char* p) {
+  return StopBitsWide(p) | std::uint64_t{StopBitsWide(p + 32)} << 32;
+}
+
+__attribute__((target("avx2"))) void IndexBlockWide(const char* block, std::uint64_t* words) {
+  for (int word = 0; word < READ_BLOCK / 64; ++word) words[word] = StopWordWide(block + word * 64);
+}
+
+// Asked once; the processor's features are set up first, whatever the order in which
+// static values are made.
+const bool HAS_AVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+}  // namespace
+#endif
+
+void ItemReader::IndexBlock(const char* block, std::uint64_t* words) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (HAS_AVX2) {
+    IndexBlockWide(block, words);
+    return;
   }
+#endif
+  for (int word = 0; word < READ_BLOCK / 64; ++word) words[word] = StopWord(block + word * 64);
 }
 
 int ItemReader::Peek(Location location) {

@@ -185,6 +185,8 @@ class ItemReader {
   // any position's byte stays inside.
   std::array<std::uint64_t, BUFFER_SIZE / 64 + 2> stop_index_{};
   // The stop bits of the 64 bytes at p.
+  // The stop bits of the READ_BLOCK bytes at block, word by word.
+  static void IndexBlock(const char* block, std::uint64_t* words);
   static std::uint64_t StopWord(const char* p) {
     return StopBits(p) | StopBits(p + 16) << 16 | std::uint64_t{StopBits(p + 32)} << 32 |
            std::uint64_t{StopBits(p + 48)} << 48;
