@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,11 +22,6 @@
 namespace bench {
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteWhole(const std::string& path, std::string_view text, int times) {
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < times; ++i) out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -33,6 +29,25 @@ void WriteWhole(const std::string& path, std::string_view text, int times) {
 }
 
 }  // namespace
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+console::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
+  const std::size_t count = std::min(block.size(), text_.size());
+  // A whole block is copied as the fixed size it is, in a few vector moves, as the kernel
+  // copies it; a copy of a size known only now would cost more than the work measured.
+  if (count == console::READ_BLOCK) {
+    std::memcpy(block.data(), text_.data(), console::READ_BLOCK);
+  } else {
+    std::memcpy(block.data(), text_.data(), count);
+  }
+  text_.remove_prefix(count);
+  served_ += static_cast<std::int64_t>(count);
+  return {static_cast<int>(count), 0};
+}
 
 std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/dico.txt"; }
 
@@ -85,12 +100,12 @@ BenchFolder::~BenchFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::int64_t ReadBare(const std::string& path, int block) {
+std::int64_t ReadBare(const std::string& path, int block, std::int64_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot open " + path);
   std::vector<char> buffer(static_cast<std::size_t>(block));
   std::int64_t total = 0;
-  for (;;) {
+  while (total < limit) {
     const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got <= 0) break;
     total += got;

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/files/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
@@ -53,9 +56,26 @@ std::string ShippedDictionary();
 // 70646 well-formed CR LF lines shaped like the shipped ones, SEARCH_WORD among them.
 std::string StandInDictionary();
 
-// Reads the whole file with read() calls of block bytes and does nothing with them;
-// returns the byte count.
-std::int64_t ReadBare(const std::string& path, int block);
+// Reads the file with read() calls of block bytes, up to its end or until limit bytes are
+// read, and does nothing with them; returns the byte count.
+std::int64_t ReadBare(const std::string& path, int block,
+                      std::int64_t limit = std::numeric_limits<std::int64_t>::max());
+
+// Serves text in READ_BLOCK-byte blocks from memory, as a file's read() calls would: the
+// passes' own work measured without the host's cost per block.
+class MemoryBlocks : public console::BlockSource {
+ public:
+  explicit MemoryBlocks(std::string_view text) : text_(text) {}
+  console::FetchResult Fetch(std::span<char> block) override;
+  std::int64_t served() const { return served_; }
+
+ private:
+  std::string_view text_;
+  std::int64_t served_ = 0;
+};
+
+// The whole file's contents.
+std::string ReadWhole(const std::string& path);
 
 // A key is always waiting, so every pause ends at once.
 class KeyAlwaysWaiting : public console::KeyInput {

@@ -1,17 +1,27 @@
 // The dictionary passes in-process, against the bare cost of reading the same file:
 // read() calls of READ_BLOCK bytes (the floor the block rule sets) and of 64 KiB (what
 // the rule costs). The search pass reports into the screen model with no terminal behind
-// it; its pauses get a key at once. The same steps over dictionaries 4 and 16 times the
-// size show whether the cost per byte stays flat.
+// it; its pauses get a key at once. The same passes over blocks served from memory show
+// the program's own work per entry without the host's cost per block, and the same steps
+// over dictionaries 4 and 16 times the size show whether the cost per byte stays flat.
+// Last, the frames of that search as the presenter diffs them for the terminal: every row
+// of the grid, or only the rows the screen says changed.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "bench/bench_files.h"
 #include "console/files/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/screen/screen.h"
+#include "console/terminal/presenter.h"
+#include "console/terminal/terminal_caps.h"
 #include "dialogue/dictionary_passes.h"
 #include "dialogue/entry_parser.h"
 #include "dialogue/match_listing.h"
@@ -43,6 +53,74 @@ std::string LastWrittenForm(const std::string& dictionary) {
 
 void SetBytes(benchmark::State& state, std::int64_t bytes) {
   state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// Serves text in blocks and does nothing with them: what the blocks cost a pass from
+// memory, to be taken off its time.
+std::int64_t CopyBlocks(std::string_view text) {
+  MemoryBlocks blocks(text);
+  std::array<char, console::READ_BLOCK> block;
+  std::int64_t total = 0;
+  for (;;) {
+    const console::FetchResult got = blocks.Fetch(block);
+    benchmark::DoNotOptimize(block.data());
+    if (got.count == 0) return total;
+    total += got.count;
+  }
+}
+
+// How many bytes the lookup of word takes from the start of text, its lookahead included.
+std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
+  MemoryBlocks blocks(text);
+  console::ItemReader reader(blocks);
+  reader.Start(0);
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
+  return blocks.served();
+}
+
+// Every grid the screen presents, with the rows it named as changed.
+class FrameRecorder : public console::Display {
+ public:
+  void Present(const console::Grid& grid, console::RowSet changed) override {
+    frames.emplace_back(grid, changed);
+  }
+  void Beep() override {}
+  std::vector<std::pair<console::Grid, console::RowSet>> frames;
+};
+
+// The frames of a whole search for word, from its heading to the finished message.
+std::vector<std::pair<console::Grid, console::RowSet>> SearchFrames(std::string_view word) {
+  const dialogue::Entry target = FindTarget(word);
+  FrameRecorder recorder;
+  Dialogue d;
+  d.screen = console::Screen(&recorder);
+  dialogue::PhoneticComparison comparison;
+  comparison.PrepareTarget(target.phonetic);
+  d.screen.ClearScreen();
+  dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+  dialogue::CurrentEntry current;
+  dialogue::SearchPass(d.files, current, comparison, listing);
+  d.files.CloseAll();
+  return std::move(recorder.frames);
+}
+
+// Renders each frame against the one before, as the terminal does; items are frames.
+void RenderFrames(benchmark::State& state,
+                  const std::vector<std::pair<console::Grid, console::RowSet>>& frames,
+                  bool changed_rows_only) {
+  console::TerminalCaps caps = console::LoadTerminalCaps("xterm-256color", -1);
+  caps.utf8 = true;
+  for (auto _ : state) {
+    console::Frame shown{frames.front().first, console::Viewport{}};
+    for (std::size_t k = 1; k < frames.size(); ++k) {
+      const console::Frame wanted{frames[k].first, console::Viewport{}};
+      const console::RowSet changed = changed_rows_only ? frames[k].second : console::ALL_ROWS;
+      benchmark::DoNotOptimize(console::Render(&shown, wanted, caps, changed));
+      shown = wanted;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(frames.size() - 1));
 }
 
 void RegisterAll(const BenchFolder& folder) {
@@ -95,6 +173,53 @@ void RegisterAll(const BenchFolder& folder) {
     });
   }
 
+  // The bare reads the lookup of the search word makes: with the search pass's floor, the
+  // floor of a whole search.
+  const std::string text = ReadWhole(folder.DictionaryOf(1));
+  const std::int64_t looked_up = BytesLookedUp(text, SEARCH_WORD);
+  benchmark::AddCustomContext("search_word_lookup_bytes", std::to_string(looked_up));
+  const std::string path = folder.DictionaryOf(1);
+  benchmark::RegisterBenchmark("floor_128_lookup_search_word", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK, looked_up));
+    }
+  });
+
+  // From memory: the blocks alone, the item reader alone, then both passes over them.
+  benchmark::RegisterBenchmark("memory_blocks", [=](benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(CopyBlocks(text));
+    SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_read_items", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      reader.ReadItems(dialogue::ENTRY_COUNT, 0, [](std::string_view item) {
+        benchmark::DoNotOptimize(item.size());
+        return true;
+      });
+    }
+    SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_search_pass", [=](benchmark::State& state) {
+    const dialogue::Entry target = FindTarget(SEARCH_WORD);
+    Dialogue d;
+    dialogue::PhoneticComparison comparison;
+    dialogue::CurrentEntry start;
+    start.Take("xx" + target.phonetic + "/" + target.written);
+    for (auto _ : state) {
+      comparison.PrepareTarget(target.phonetic);
+      d.screen.ClearScreen();
+      dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      dialogue::SearchEntries(reader, start, comparison, listing, 0);
+    }
+    SetBytes(state, bytes);
+  });
+
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
     const dialogue::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
@@ -130,6 +255,25 @@ void RegisterAll(const BenchFolder& folder) {
       d.files.CloseAll();
     }
     SetBytes(state, bytes);
+  });
+  benchmark::RegisterBenchmark("memory_lookup_pass", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      MemoryBlocks blocks(text);
+      console::ItemReader reader(blocks);
+      reader.Start(0);
+      dialogue::CurrentEntry current;
+      if (!dialogue::LookupEntries(reader, last, current, 0)) state.SkipWithError("not found");
+    }
+    SetBytes(state, bytes);
+  });
+
+  const auto frames = SearchFrames(SEARCH_WORD);
+  benchmark::AddCustomContext("search_frames", std::to_string(frames.size() - 1));
+  benchmark::RegisterBenchmark("frames_every_row", [=](benchmark::State& state) {
+    RenderFrames(state, frames, false);
+  });
+  benchmark::RegisterBenchmark("frames_changed_rows", [=](benchmark::State& state) {
+    RenderFrames(state, frames, true);
   });
 }
 

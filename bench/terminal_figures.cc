@@ -1,7 +1,8 @@
 // Times the real program on a pseudo-terminal, its output read back through the terminal
 // emulator of the end-to-end harness: a whole search from Enter at the word prompt to the
 // finished message (keys for every pause typed ahead) with the bytes it sent, key echo
-// latency, processor time while a pause waits, peak resident memory and start-up time.
+// latency, processor time while a pause waits, wake-ups while the program waits at a pause
+// and at each prompt, peak resident memory and start-up time.
 // Prints one JSON object with every sample and its median.
 //
 //   terminal_figures [--searches=N] [--keys=N] [--pauses=N] [--starts=N] [--program=PATH]
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -84,6 +87,34 @@ double ProcessorMs(pid_t pid) {
   long long ns = 0;
   in >> ns;
   return static_cast<double>(ns) / 1e6;
+}
+
+// Context switches of all the process's threads so far. Each is a time a thread stopped
+// running, so while the program waits they count its wake-ups.
+long long ContextSwitches(pid_t pid) {
+  long long total = 0;
+  std::error_code ignored;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    while (std::getline(in, line)) {
+      for (const char* field : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"}) {
+        if (line.rfind(field, 0) == 0) total += std::atoll(line.c_str() + std::strlen(field));
+      }
+    }
+  }
+  return total;
+}
+
+// Wake-ups per second while the program waits with nothing arriving, over wait_ms once
+// its output has settled.
+double WakeUpsPerSecond(e2e::PtySession& s, int wait_ms) {
+  Require(s.Settle(100), "a quiet wait");
+  const long long before = ContextSwitches(s.pid());
+  const double wall = NowMs();
+  s.Pump(wait_ms);
+  return static_cast<double>(ContextSwitches(s.pid()) - before) * 1000 / (NowMs() - wall);
 }
 
 // The process's peak resident memory so far, in KiB.
@@ -197,6 +228,29 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     pause_cpu.push_back((ProcessorMs(s.pid()) - cpu) / (NowMs() - wall));
   }
 
+  // Every wait for a key in one search: the word prompt, the save question, a pause, the
+  // finished message and the choice prompt.
+  std::vector<double> idle_wakeups;
+  for (int i = 0; i < counts.at("pauses"); ++i) {
+    e2e::PtySession s(options);
+    Require(AtWordPrompt(s), "start");
+    double most = WakeUpsPerSecond(s, 2000);
+    TypeWord(s, word);
+    s.Send("\r");
+    Require(s.WaitForText(SAVE_QUESTION), "the save question");
+    most = std::max(most, WakeUpsPerSecond(s, 2000));
+    s.Send("n");
+    Require(ShownAboveCursor(s, PAUSE_LINE, 2), "the first pause");
+    most = std::max(most, WakeUpsPerSecond(s, 2000));
+    s.Send(std::string(pauses, 'x'));
+    Require(ShownAboveCursor(s, FINISHED), "the search");
+    most = std::max(most, WakeUpsPerSecond(s, 2000));
+    s.Send("c");
+    Require(ShownAboveCursor(s, CHOICE), "the choice prompt");
+    most = std::max(most, WakeUpsPerSecond(s, 2000));
+    idle_wakeups.push_back(most);
+  }
+
   std::vector<double> start_ms;
   for (int i = 0; i < counts.at("starts"); ++i) {
     const double start = NowMs();
@@ -218,6 +272,7 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   json.Samples("peak_rss_kb", peak_kb);
   json.Samples("echo_ms", echo_ms);
   json.Samples("pause_cpu_fraction", pause_cpu);
+  json.Samples("idle_wakeups_per_s", idle_wakeups);
   json.Samples("start_ms", start_ms);
   json.Print();
   return 0;

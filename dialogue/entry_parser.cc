@@ -13,12 +13,4 @@ std::optional<std::size_t> FindSeparator(std::string_view item) {
   return slash + 2;
 }
 
-void CurrentEntry::Take(std::string_view item) {
-  const auto slash = FindSeparator(item);
-  if (!slash) return;
-  text_.assign(item);
-  slash_ = *slash;
-  held_ = true;
-}
-
 }  // namespace dialogue

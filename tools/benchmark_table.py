@@ -13,6 +13,7 @@ import platform
 # Room the goal for bytes per match line leaves besides 1.5 times its characters: about
 # three cursor addressings of a 25x80 screen.
 BYTES_CONSTANT = 24
+ENTRIES = 70646
 
 
 def medians(passes):
@@ -22,7 +23,8 @@ def medians(passes):
         if b.get("aggregate_name", "median") != "median":
             continue
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        out[b["run_name"]] = {"ms": b["real_time"] * scale, "bps": b.get("bytes_per_second", 0)}
+        out[b["run_name"]] = {"ms": b["real_time"] * scale, "bps": b.get("bytes_per_second", 0),
+                              "ips": b.get("items_per_second", 0)}
     return out
 
 
@@ -60,6 +62,15 @@ def main():
     search = m["search_pass"]["ms"]
     lookup = m["lookup_pass"]["ms"]
     lookup_word = m["lookup_search_word"]["ms"]
+    floor_lookup_word = m["floor_128_lookup_search_word"]["ms"]
+    floor_both = floor + floor_lookup_word
+    blocks = m["memory_blocks"]["ms"]
+    ns_search = (m["memory_search_pass"]["ms"] - blocks) * 1e6 / ENTRIES
+    ns_lookup = (m["memory_lookup_pass"]["ms"] - blocks) * 1e6 / ENTRIES
+    ns_read = (m["memory_read_items"]["ms"] - blocks) * 1e6 / ENTRIES
+    frame_all = 1e6 / m["frames_every_row"]["ips"]
+    frame_changed = 1e6 / m["frames_changed_rows"]["ips"]
+    wakeups = term["idle_wakeups_per_s"]["median"]
     pty = term["search_ms"]["median"]
     pty_cpu = term["search_cpu_ms"]["median"]
     lines = term["match_lines"]
@@ -88,8 +99,8 @@ def main():
     print("| figure | measured | against | ratio | goal | |")
     print("|---|---|---|---|---|---|")
     print(f"| search pass (read, parse, compare, report into the screen model) | {search:.2f} ms "
-          f"| 128-byte read() floor {floor:.2f} ms | {search / floor:.2f} x | at most 1.5 x "
-          f"| {verdict(search / floor <= 1.5)} |")
+          f"| 128-byte read() floor {floor:.2f} ms | {search / floor:.2f} x | at most 1.3 x "
+          f"| {verdict(search / floor <= 1.3)} |")
     print(f"| the same pass | {search:.2f} ms | 64 KiB read() {big:.3f} ms | {search / big:.0f} x "
           f"| reported | |")
     print(f"| lookup pass, last entry | {lookup:.2f} ms | 128-byte read() floor {floor:.2f} ms "
@@ -99,6 +110,21 @@ def main():
           f"line | search pass {search:.2f} ms (and the lookup before it, {lookup_word:.2f} ms) "
           f"| {pty / search:.2f} x ({pty / (search + lookup_word):.2f} x both passes) "
           f"| reported | |")
+    print(f"| the same whole search | {pty:.1f} ms | 128-byte read() floor of its two passes "
+          f"{floor_both:.2f} ms (search {floor:.2f} + lookup {floor_lookup_word:.2f}) "
+          f"| {pty / floor_both:.2f} x | at most 1.5 x | {verdict(pty / floor_both <= 1.5)} |")
+    print(f"| program's own work per entry, blocks from memory: search pass; lookup pass "
+          f"| {ns_search:.1f} ns; {ns_lookup:.1f} ns (reading the items alone {ns_read:.1f} ns) "
+          f"| {ENTRIES} entries, the blocks' own copying ({blocks:.3f} ms) taken off | "
+          f"| at most 10 ns "
+          f"| {verdict(max(ns_search, ns_lookup) <= 10)} |")
+    print(f"| time per frame over the {ctx.get('search_frames', '?')} frames of the search "
+          f"(diff and bytes, no write) | {frame_changed:.2f} us, only the rows the screen named "
+          f"changed | {frame_all:.2f} us, every row diffed | {frame_changed / frame_all:.2f} x "
+          f"| reported | |")
+    print(f"| wake-ups while waiting for a key, most of word prompt, save question, pause, "
+          f"finished message, choice prompt | {wakeups:.1f} per s | context switches over 2 s "
+          f"each | | 0 | {verdict(wakeups == 0)} |")
     print(f"| bytes to the terminal per match line | {bytes_per_line:.1f} B "
           f"| {visible_per_line:.1f} visible characters | {bytes_per_line / visible_per_line:.2f} x"
           f" (1.5 x + {constant:.1f} B) | 1.5 x + {BYTES_CONSTANT} B "

@@ -6,57 +6,49 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
 #endif
 
 namespace console {
 namespace {
-
-constexpr int BLANK = 0x20;
 constexpr int TAB = 0x09;
-constexpr int QUOTE = 0x22;
-constexpr int COMMA = 0x2C;
-constexpr int CR = 0x0D;
-constexpr int LF = 0x0A;
-constexpr int END_OF_FILE_MARK = 0x1A;
+}  // namespace
 
-bool IsTerminator(int c) { return c == COMMA || c == CR || c == LF; }
+bool ItemReader::IsTerminator(int c) { return c == COMMA || c == CR || c == LF; }
 
-// The first comma, CR, LF or end-of-file mark in [begin, end), or end: where a run of
-// item bytes stops. This scan is most of the reader's own work on a dictionary line, so
-// where SSE2 is at hand it looks at 16 bytes at a time; it may then read up to
-// SCAN_SLACK bytes past end, which the buffer's slack holds.
-const char* FindStop(const char* begin, const char* end) {
-#if defined(__SSE2__)
-  const __m128i comma = _mm_set1_epi8(COMMA);
-  const __m128i cr = _mm_set1_epi8(CR);
-  const __m128i lf = _mm_set1_epi8(LF);
-  const __m128i mark = _mm_set1_epi8(END_OF_FILE_MARK);
+// For the items the inline look does not take: 16 bytes at a time, reading up to 15
+// bytes past end, which the buffer's slack holds.
+const char* ItemReader::FindStop(const char* begin, const char* end) {
   for (const char* p = begin; p < end; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stops =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, cr)),
-                     _mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, mark)));
-    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(stops));
+    const unsigned found = StopBits(p);
     // A stop found past end means none before it.
     if (found != 0) return std::min(p + std::countr_zero(found), end);
   }
   return end;
-#else
-  const char* p = begin;
-  while (p != end && !IsTerminator(static_cast<unsigned char>(*p)) && *p != END_OF_FILE_MARK) ++p;
-  return p;
-#endif
 }
-
-}  // namespace
 
 void ItemReader::Start(Location location) { Fetch(location); }
 
 void ItemReader::Fetch(Location location) {
   const int kept = valid_ - next_;
-  std::memmove(buffer_.data() + CARRY - kept, buffer_.data() + next_, kept);
+  if (kept <= SCAN_SLACK) {
+    // The usual rest, a piece of one line, is moved as the fixed size of the slack (what
+    // lies past it is fetched over or never delivered), and its stop bits with it: bytes
+    // just stored are slow to load back in other pieces, and a copy of a size known only
+    // now costs more than the rest of the fetch.
+    static_assert(SCAN_SLACK <= 32);
+    const std::uint64_t bits = StopBitsFrom(next_) & ((std::uint64_t{1} << kept) - 1);
+    std::array<char, SCAN_SLACK> rest;
+    std::memcpy(rest.data(), buffer_.data() + next_, SCAN_SLACK);
+    std::memcpy(buffer_.data() + CARRY - kept, rest.data(), SCAN_SLACK);
+    stop_index_[CARRY / 64 - 1] = bits << (63 - kept) << 1;  // ending at bit CARRY - 1
+  } else {
+    std::memmove(buffer_.data() + CARRY - kept, buffer_.data() + next_, kept);
+    for (int word = (CARRY - kept) / 64; word < CARRY / 64; ++word) {
+      stop_index_[word] = StopWord(buffer_.data() + word * 64);
+    }
+  }
   next_ = CARRY - kept;
   valid_ = CARRY;
   const FetchResult got = source_.Fetch(std::span(buffer_).subspan(CARRY, READ_BLOCK));
@@ -68,9 +60,52 @@ void ItemReader::Fetch(Location location) {
   }
   if (got.count <= 0) {
     at_end_ = true;
+  } else {
+    valid_ += std::min(got.count, READ_BLOCK);
+  }
+  // The whole block, in words of 64 bytes: what a short block leaves past its end is
+  // never delivered.
+  IndexBlock(buffer_.data() + CARRY, stop_index_.data() + CARRY / 64);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace {
+
+// The stop bits of 64 bytes, 32 at a time where the processor has AVX2: comma (2Ch), CR
+// (0Dh), LF (0Ah) and the end-of-file mark (1Ah), as StopBits finds them.
+__attribute__((target("avx2"))) std::uint32_t StopBitsWide(const char* p) {
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i stops = _mm256_or_si256(
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x2C)),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0D))),
+      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0A)),
+                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x1A))));
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
+}
+
+__attribute__((target("avx2"))) std::uint64_t StopWordWide(const char* p) {
+  return StopBitsWide(p) | std::uint64_t{StopBitsWide(p + 32)} << 32;
+}
+
+__attribute__((target("avx2"))) void IndexBlockWide(const char* block, std::uint64_t* words) {
+  for (int word = 0; word < READ_BLOCK / 64; ++word) words[word] = StopWordWide(block + word * 64);
+}
+
+// Asked once; the processor's features are set up first, whatever the order in which
+// static values are made.
+const bool HAS_AVX2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+
+}  // namespace
+#endif
+
+void ItemReader::IndexBlock(const char* block, std::uint64_t* words) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  if (HAS_AVX2) {
+    IndexBlockWide(block, words);
     return;
   }
-  valid_ += std::min(got.count, READ_BLOCK);
+#endif
+  for (int word = 0; word < READ_BLOCK / 64; ++word) words[word] = StopWord(block + word * 64);
 }
 
 int ItemReader::Peek(Location location) {
@@ -89,10 +124,10 @@ int ItemReader::Peek(Location location) {
   return c;
 }
 
-std::string_view ItemReader::ReadItemView(Location location) {
-  // The usual dictionary line: an unquoted item that starts at the next byte and ends in
-  // CR LF, not followed by another LF. It is handed out as it stands in the buffer;
-  // anything else follows the rules byte by byte into the scratch text.
+std::string_view ItemReader::ReadOtherItem(Location location) {
+  // The usual dictionary line that the inline look did not take (a long one, one that
+  // straddles two blocks, or all of them without SSE2) is still handed out as it stands
+  // in the buffer; anything else follows the rules byte by byte into the scratch item.
   for (;;) {
     const char* const begin = buffer_.data() + next_;
     const char* const end = buffer_.data() + valid_;
@@ -112,7 +147,7 @@ std::string_view ItemReader::ReadItemView(Location location) {
     if (!unfinished || at_end_) break;
     Fetch(location);
   }
-  scratch_.clear();
+  scratch_size_ = 0;
   int c = Peek(location);
   while (c == BLANK) {
     Take();
@@ -125,7 +160,7 @@ std::string_view ItemReader::ReadItemView(Location location) {
   } else {
     ReadUnquoted(location);
   }
-  return scratch_;
+  return {scratch_.data(), static_cast<std::size_t>(scratch_size_)};
 }
 
 bool ItemReader::AtEnd(Location location) {
@@ -141,12 +176,12 @@ void ItemReader::ReadQuoted(Location location) {
   for (;;) {
     // A quoted item that reaches the limit ends there; the rest, its closing quote
     // included, is left for the next read.
-    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
+    if (kept() == ITEM_LIMIT) return;
     const int c = Peek(location);
     if (c == END) throw RunTimeError(error::INPUT_PAST_END, location);
     Take();
     if (c == QUOTE) break;
-    scratch_.push_back(static_cast<char>(c));
+    scratch_[scratch_size_++] = static_cast<char>(c);
   }
   int c = Peek(location);
   while (c == BLANK || c == TAB) {
@@ -162,18 +197,22 @@ void ItemReader::ReadUnquoted(Location location) {
     if (IsTerminator(c)) break;
     // Split: the rest is the next item. A terminator right at the limit still ends this
     // item, so a line of exactly ITEM_LIMIT characters is one item.
-    if (static_cast<int>(scratch_.size()) == ITEM_LIMIT) return;
+    if (kept() == ITEM_LIMIT) return;
     if (c == END) throw RunTimeError(error::INPUT_PAST_END, location);
     // c and the ordinary bytes after it in the block, up to the limit, are taken in one
     // run: byte by byte, the reader spent more time here than the host spends reading.
     const char* run = buffer_.data() + next_;
-    const char* end =
-        run + std::min(valid_ - next_, ITEM_LIMIT - static_cast<int>(scratch_.size()));
+    const char* end = run + std::min(valid_ - next_, ITEM_LIMIT - kept());
     const char* stop = FindStop(run + 1, end);
-    scratch_.append(run, stop);
+    Keep(run, stop);
     next_ += static_cast<int>(stop - run);
   }
   ConsumeTerminator(location);
+}
+
+void ItemReader::Keep(const char* first, const char* last) {
+  std::copy(first, last, scratch_.data() + scratch_size_);
+  scratch_size_ += static_cast<int>(last - first);
 }
 
 void ItemReader::ConsumeTerminator(Location location) {

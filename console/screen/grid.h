@@ -15,6 +15,11 @@ inline constexpr int WINDOW_ROWS = 24;  // rows 1..24 scroll; row 25 stays outsi
 inline constexpr int TAB_STEP = 8;
 inline constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 7;
 
+// A set of grid rows: bit r - 1 stands for row r.
+using RowSet = std::uint32_t;
+inline constexpr RowSet ALL_ROWS = (RowSet{1} << SCREEN_ROWS) - 1;
+inline constexpr RowSet RowBit(int r) { return RowSet{1} << (r - 1); }
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attribute = LIGHT_GREY_ON_BLACK;

@@ -12,37 +12,41 @@ namespace {
 
 constexpr Cell BLANK{};
 
-void FillRow(Grid& grid, int row) {
+void FillRow(Grid& grid, RowSet& changed, int row) {
+  changed |= RowBit(row);
   auto first = grid.cells.begin() + (row - 1) * SCREEN_COLUMNS;
   std::fill(first, first + SCREEN_COLUMNS, BLANK);
 }
 
-void ScrollWindow(Grid& grid) {
+void ScrollWindow(Grid& grid, RowSet& changed) {
   auto window = grid.cells.begin();
   std::copy(window + SCREEN_COLUMNS, window + WINDOW_ROWS * SCREEN_COLUMNS, window);
-  FillRow(grid, WINDOW_ROWS);
+  changed |= ALL_ROWS & ~RowBit(SCREEN_ROWS);
+  FillRow(grid, changed, WINDOW_ROWS);
 }
 
-void MoveToNextLine(Grid& grid) {
+void MoveToNextLine(Grid& grid, RowSet& changed) {
   grid.column = 1;
   if (grid.row < WINDOW_ROWS) {
     ++grid.row;
   } else {
-    ScrollWindow(grid);
+    ScrollWindow(grid, changed);
   }
 }
 
-void Clear(Grid& grid) {
+void Clear(Grid& grid, RowSet& changed) {
+  changed = ALL_ROWS;
   grid.cells.fill(BLANK);
   grid.row = 1;
   grid.column = 1;
 }
 
 // An ordinary byte: written at the cursor, which then advances, wrapping after column 80.
-void PutByte(Grid& grid, std::uint8_t byte) {
+void PutByte(Grid& grid, RowSet& changed, std::uint8_t byte) {
   grid.at(grid.row, grid.column) = Cell{byte, LIGHT_GREY_ON_BLACK};
+  changed |= RowBit(grid.row);
   if (grid.column == SCREEN_COLUMNS) {
-    MoveToNextLine(grid);
+    MoveToNextLine(grid, changed);
   } else {
     ++grid.column;
   }
@@ -70,7 +74,7 @@ void Screen::EndLine() {
 }
 
 void Screen::ClearScreen() {
-  Clear(grid_);
+  Clear(grid_, changed_);
   Present();
 }
 
@@ -95,7 +99,7 @@ void Screen::Place(std::string_view text) {
         break;
       case 9: {
         const int blanks = TAB_STEP - (grid_.column - 1) % TAB_STEP;
-        for (int i = 0; i < blanks; ++i) PutByte(grid_, ' ');
+        for (int i = 0; i < blanks; ++i) PutByte(grid_, changed_, ' ');
         break;
       }
       case 10:
@@ -107,7 +111,7 @@ void Screen::Place(std::string_view text) {
         grid_.column = 1;
         break;
       case 12:
-        Clear(grid_);
+        Clear(grid_, changed_);
         break;
       case 28:  // right; never scrolls
         if (grid_.column < SCREEN_COLUMNS) {
@@ -132,16 +136,17 @@ void Screen::Place(std::string_view text) {
         if (grid_.row < WINDOW_ROWS) ++grid_.row;
         break;
       default:
-        PutByte(grid_, byte);
+        PutByte(grid_, changed_, byte);
         break;
     }
   }
 }
 
-void Screen::NextLine() { MoveToNextLine(grid_); }
+void Screen::NextLine() { MoveToNextLine(grid_, changed_); }
 
 void Screen::Present() {
-  if (display_ != nullptr) display_->Present(grid_);
+  if (display_ != nullptr) display_->Present(grid_, changed_);
+  changed_ = 0;
 }
 
 }  // namespace console

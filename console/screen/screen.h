@@ -14,8 +14,10 @@ namespace console {
 class Display {
  public:
   virtual ~Display() = default;
-  // Called at the end of every screen operation with the grid as it now stands.
-  virtual void Present(const Grid& grid) = 0;
+  // Called at the end of every screen operation with the grid as it now stands. changed
+  // holds every row whose cells may differ from the grid of the call before (all rows at
+  // the first call), so that the rows outside it need no comparing.
+  virtual void Present(const Grid& grid, RowSet changed) = 0;
   // Called when byte 7 is placed; must not wait for the sound.
   virtual void Beep() = 0;
 };
@@ -41,6 +43,7 @@ class Screen {
   void Present();
 
   Grid grid_;
+  RowSet changed_ = ALL_ROWS;  // rows written since the grid was last presented
   Display* display_;
 };
 

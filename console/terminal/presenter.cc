@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "console/screen/cp437.h"
 
@@ -46,16 +49,23 @@ const Cell& HostCell(const Frame& frame, int host_row, int host_column) {
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
+// Whether columns cells are equal, compared as bytes: a cell has no padding.
+bool SameCells(const Cell* a, const Cell* b, int columns) {
+  static_assert(std::has_unique_object_representations_v<Cell>);
+  return std::memcmp(a, b, sizeof(Cell) * static_cast<std::size_t>(columns)) == 0;
+}
+
 // The cells of a host row lie side by side in the grid.
 bool SameRow(const Frame& a, int row_a, const Frame& b, int row_b, int columns) {
-  const Cell* first = &HostCell(a, row_a, 1);
-  return std::equal(first, first + columns, &HostCell(b, row_b, 1));
+  return SameCells(&HostCell(a, row_a, 1), &HostCell(b, row_b, 1), columns);
 }
 
 // Whether wanted is mostly shown moved up by one host row, as after the text window
 // scrolled: then deleting the top host row and drawing what still differs is far cheaper
-// than drawing every row of the window again.
-bool ScrolledUp(const Frame& shown, const Frame& wanted) {
+// than drawing every row of the window again. That takes at least three changed rows in
+// view (two more rows equal moved up than in place).
+bool ScrolledUp(const Frame& shown, const Frame& wanted, RowSet changed_in_view) {
+  if (std::popcount(changed_in_view) < 3) return false;
   const int rows = wanted.view.rows();
   const int columns = wanted.view.columns();
   int same = 0;
@@ -179,7 +189,7 @@ Before StartRepaint(Writer& w, const TerminalCaps& caps, const DiffRules& rules)
 // up on the host by deleting its top row; the bottom-right cell that is never written
 // without deferred wrap would then move up unseen, so not with avoid_corner.
 Before StartFrom(Writer& w, const Frame& shown, const Frame& wanted, const TerminalCaps& caps,
-                 const DiffRules& rules) {
+                 const DiffRules& rules, RowSet changed_in_view) {
   Before before;
   before.shown = &shown;
   const Grid& g = shown.grid;
@@ -187,7 +197,7 @@ Before StartFrom(Writer& w, const Frame& shown, const Frame& wanted, const Termi
   w.Assume(Clamp(g.row - v.top + 1, 1, wanted.view.rows()),
            Clamp(g.column - v.left + 1, 1, wanted.view.columns()));
   before.moved = !rules.avoid_corner && !caps.delete_row.empty() && shown.view == wanted.view &&
-                 ScrolledUp(shown, wanted);
+                 ScrolledUp(shown, wanted, changed_in_view);
   if (before.moved) {
     w.HideCursor();
     w.MoveTo(1, 1);
@@ -218,6 +228,9 @@ RowChanges FindChanges(const Before& before, const Frame& wanted, int r, const D
   RowChanges row;
   std::array<bool, SCREEN_COLUMNS + 2> changed{};
   const Cell* shown = RowBefore(before, wanted, r);
+  // Most rows of a scrolled window are the row below moved up: one compare of the row's
+  // bytes settles them.
+  if (shown != nullptr && SameCells(&HostCell(wanted, r, 1), shown, columns)) return row;
   // Unknown cells count as changed, but on a host screen known blank only where they are
   // not blank.
   const bool known_blank = before.shown == nullptr && before.blank;
@@ -297,17 +310,26 @@ Viewport FollowCursor(const Viewport& previous, int host_rows, int host_columns,
   return view;
 }
 
-std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& caps) {
+std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& caps,
+                   RowSet changed) {
   const Viewport& view = wanted.view;
   if (shown != nullptr &&
       (shown->view.host_rows != view.host_rows || shown->view.host_columns != view.host_columns)) {
     shown = nullptr;
   }
+  // Host row r shows grid row view.top + r - 1 in both frames only when the views agree;
+  // otherwise every row in view counts as changed.
+  RowSet changed_in_view = (ALL_ROWS >> (SCREEN_ROWS - view.rows())) << (view.top - 1);
+  if (shown != nullptr && shown->view == view) changed_in_view &= changed;
   const DiffRules rules(caps);
   Writer w(caps, shown == nullptr || shown->grid.cursor_visible);
-  const Before before =
-      shown == nullptr ? StartRepaint(w, caps, rules) : StartFrom(w, *shown, wanted, caps, rules);
+  const Before before = shown == nullptr
+                            ? StartRepaint(w, caps, rules)
+                            : StartFrom(w, *shown, wanted, caps, rules, changed_in_view);
+  // A row of the shown frame in place that did not change needs no diff.
+  const bool skip_unchanged = before.shown != nullptr && !before.moved;
   for (int r = 1; r <= view.rows(); ++r) {
+    if (skip_unchanged && (changed_in_view & RowBit(view.top + r - 1)) == 0) continue;
     const RowChanges row = FindChanges(before, wanted, r, rules, caps.utf8);
     if (row.changed) WriteChanges(w, wanted, r, row, caps);
   }

@@ -42,6 +42,9 @@ struct Frame {
 // wanted. Nothing for an unchanged frame. A shown frame of another window size counts as
 // unknown. After the bytes, the host cursor stands at the grid cursor, shown or hidden as
 // the grid says.
-std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& caps);
+// changed holds the grid rows whose cells may differ between the two grids; the others
+// are not compared when both frames have the same viewport.
+std::string Render(const Frame* shown, const Frame& wanted, const TerminalCaps& caps,
+                   RowSet changed = ALL_ROWS);
 
 }  // namespace console

@@ -146,8 +146,9 @@ void Terminal::Service() {
   if (latest_) Draw(*latest_, true);
 }
 
-void Terminal::Present(const Grid& grid) {
+void Terminal::Present(const Grid& grid, RowSet changed) {
   TerminalBusy busy;
+  unshown_rows_ |= changed;
   Service();
   latest_ = grid;
   Draw(grid, false);
@@ -157,8 +158,9 @@ void Terminal::Draw(const Grid& grid, bool full) {
   if (restored_) return;
   Frame wanted{grid,
                FollowCursor(shown_ ? shown_->view : Viewport{}, host_rows_, host_columns_, grid)};
-  std::string bytes = Render(full || !shown_ ? nullptr : &*shown_, wanted, caps_);
+  std::string bytes = Render(full || !shown_ ? nullptr : &*shown_, wanted, caps_, unshown_rows_);
   shown_ = wanted;
+  unshown_rows_ = 0;
   WriteAll(bytes);
 }
 

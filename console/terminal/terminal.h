@@ -42,7 +42,7 @@ class Terminal final : public Display, public KeyInput {
   Terminal& operator=(const Terminal&) = delete;
 
   // Sends what changed since the last frame, in one write.
-  void Present(const Grid& grid) override;
+  void Present(const Grid& grid, RowSet changed) override;
   void Beep() override;
   void Read(std::string& out, int timeout_ms) override;
   long long NowMs() override;
@@ -78,6 +78,7 @@ class Terminal final : public Display, public KeyInput {
   int host_columns_ = SCREEN_COLUMNS;
   std::optional<Frame> shown_;  // what the host shows, as far as we know
   std::optional<Grid> latest_;  // the last grid presented, for repaints
+  RowSet unshown_rows_ = ALL_ROWS;  // rows that may differ from shown_'s grid
 };
 
 }  // namespace console

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace dialogue {
 namespace {
@@ -26,6 +27,20 @@ TEST_P(CurrentEntryTest, TakesTheItemOrKeepsThePreviousEntry) {
   EXPECT_EQ(current.ToEntry(), GetParam().expected);
 }
 
+// The passes find the "/" in one look at 32 bytes of the item, past its end too, and
+// copy short items as one fixed-size piece: the bytes after the item are slashes here, so
+// that a look that failed to stop at its end would find one.
+TEST_P(CurrentEntryTest, OneLookAtAPaddedItemTakesTheSame) {
+  CurrentEntry current;
+  current.Take("xxprev/previous");
+  const std::string& item = GetParam().item;
+  std::string padded = item + std::string(console::ItemReader::VIEW_PADDING, '/');
+  const std::string_view view(padded.data(), item.size());
+  current.HoldPadded(view, FindSeparatorPadded(view));
+  padded.assign(padded.size(), 'z');
+  EXPECT_EQ(current.ToEntry(), GetParam().expected);
+}
+
 const Entry PREVIOUS{"prev", "previous"};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"/x/abc", {"", "abc"}},  // a slash among the skipped pair does not count
         ParseCase{"xx" + std::string(99, 'a') + "/w", {std::string(99, 'a'), "w"}},   // position 102
         ParseCase{"xx" + std::string(100, 'a') + "/w", PREVIOUS},                     // position 103
-        ParseCase{"xx" + std::string(150, 'a') + "/w/", PREVIOUS}));
+        ParseCase{"xx" + std::string(150, 'a') + "/w/", PREVIOUS},
+        // Either side of the 32 bytes one look covers.
+        ParseCase{"xx" + std::string(29, 'a') + "/w", {std::string(29, 'a'), "w"}},   // index 31
+        ParseCase{"xx" + std::string(30, 'a') + "/w", {std::string(30, 'a'), "w"}},   // index 32
+        ParseCase{"xx" + std::string(30, 'a'), PREVIOUS},
+        ParseCase{"xx" + std::string(31, 'a'), PREVIOUS}));
 
 TEST(CurrentEntryTest, KeepsTheLastSeparatedEntryOverSeveralItems) {
   CurrentEntry current;

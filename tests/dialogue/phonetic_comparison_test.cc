@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace dialogue {
 namespace {
@@ -24,7 +25,23 @@ TEST_P(CompareEntryTest, DecidesByPosition) {
   EXPECT_EQ(WithinOnePhoneme(c.target, c.entry), c.match) << c.target << " vs " << c.entry;
 }
 
+// The passes look at 16 bytes of a form at once, past its end too: the bytes there are
+// made to continue the target, so that a look that failed to stop at the form's end would
+// see no difference.
+TEST_P(CompareEntryTest, OneLookAtAFormDecidesTheSame) {
+  const auto& c = GetParam();
+  PhoneticComparison comparison;
+  comparison.PrepareTarget(c.target);
+  std::string padded = c.entry;
+  if (c.target.size() > padded.size()) padded += c.target.substr(padded.size());
+  padded += std::string(LOOK_BYTES, 'a');
+  EXPECT_EQ(comparison.CompareEntryPadded(std::string_view(padded).substr(0, c.entry.size())),
+            c.match)
+      << c.target << " vs " << c.entry;
+}
+
 const std::string k50(50, 'a');
+const std::string k15 = "abcdefghijklmno";
 const std::string k60(60, 'a');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{k60, "b" + k60.substr(1, 58) + "b", false},
         CompareCase{k60, k60 + "bb", false}, CompareCase{"ab", k60, false},
         CompareCase{std::string(49, 'a'), std::string(49, 'a'), true},
-        CompareCase{std::string(49, 'a'), std::string(49, 'a') + "b", true}));
+        CompareCase{std::string(49, 'a'), std::string(49, 'a') + "b", true},
+        // Either side of the 16 phonemes one look covers.
+        CompareCase{k15, k15 + "p", true}, CompareCase{k15 + "p", k15, true},
+        CompareCase{k15 + "p", k15 + "x", true}, CompareCase{k15 + "p", "x" + k15, false},
+        CompareCase{k15 + "p", k15 + "pq", true}, CompareCase{k15 + "p", k15 + "xq", false},
+        CompareCase{k15 + "pq", k15 + "p", true}, CompareCase{k15 + "pq", k15, false},
+        CompareCase{k15, "x" + k15.substr(1, 13) + "y", false}));
 
 TEST(PhoneticComparisonTest, LongerEntriesBeforeNeverMakeAShortOneMatch) {
   PhoneticComparison comparison;

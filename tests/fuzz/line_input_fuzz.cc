@@ -24,7 +24,7 @@ using console::Keystroke;
 
 class BoundsDisplay : public console::Display {
  public:
-  void Present(const Grid& g) override {
+  void Present(const Grid& g, console::RowSet) override {
     FUZZ_CHECK(g.row >= 1 && g.row <= console::WINDOW_ROWS, "cursor row in 1..24");
     FUZZ_CHECK(g.column >= 1 && g.column <= console::SCREEN_COLUMNS, "cursor column in 1..80");
     for (int c = 1; c <= console::SCREEN_COLUMNS; ++c) {

@@ -1,7 +1,8 @@
 // The screen model under any sequence of show text, place text, end line, clear screen and
 // cursor visibility with any bytes: the cursor never leaves rows 1..24 and columns 1..80,
 // row 25 stays blank once cleared, every cell keeps the one colour, every operation hands
-// the grid to the display, and a text without control codes ends right before the cursor.
+// the grid to the display naming every row that changed, and a text without control codes
+// ends right before the cursor.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -17,7 +18,15 @@ using console::Grid;
 
 class CountingDisplay : public console::Display {
  public:
-  void Present(const Grid& grid) override { last = grid; }
+  void Present(const Grid& grid, console::RowSet changed) override {
+    // A row left out of changed would stay stale on a display that trusts it.
+    for (int r = 1; r <= console::SCREEN_ROWS; ++r) {
+      if ((changed & console::RowBit(r)) == 0) {
+        FUZZ_CHECK(grid.RowText(r) == last.RowText(r), "every changed row named");
+      }
+    }
+    last = grid;
+  }
   void Beep() override { ++beeps; }
   int beeps = 0;
   Grid last;

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Counter : public Display {
  public:
-  void Present(const Grid&) override { ++presents; }
+  void Present(const Grid&, RowSet) override { ++presents; }
   void Beep() override { ++beeps; }
   int presents = 0;
   int beeps = 0;

@@ -22,15 +22,17 @@ struct Pos {
 
 class Recorder : public Display {
  public:
-  void Present(const Grid& grid) override {
+  void Present(const Grid& grid, RowSet rows) override {
     ++presents;
     last = grid;
+    changed = rows;
   }
   void Beep() override { ++beeps; }
 
   int presents = 0;
   int beeps = 0;
   Grid last;
+  RowSet changed = 0;
 };
 
 std::string Repeat(int n, char ch) { return std::string(n, ch); }
@@ -365,6 +367,24 @@ TEST_P(ScreenPresents, EachOperationPresentsTheGridOnce) {
   EXPECT_EQ(recorder.presents, 1);
   EXPECT_EQ(recorder.last, screen.grid());
   EXPECT_EQ(recorder.beeps, GetParam().beeps);
+}
+
+// The display may leave rows outside the set it is handed undrawn: a row written and not
+// named there would stay stale on the terminal.
+TEST_P(ScreenPresents, NamesEveryRowThatChanged) {
+  Recorder recorder;
+  Screen screen(&recorder);
+  screen.ClearScreen();
+  // Every row different, so that a scroll changes them all; the cursor at 24,78.
+  for (int r = 1; r < WINDOW_ROWS; ++r) screen.PlaceText(Repeat(SCREEN_COLUMNS, 'a' + r));
+  screen.PlaceText(Repeat(77, 'z'));
+  const Grid before = screen.grid();
+  GetParam().operation(screen);
+  for (int r = 1; r <= SCREEN_ROWS; ++r) {
+    if (screen.grid().RowText(r) != before.RowText(r)) {
+      EXPECT_NE(recorder.changed & RowBit(r), 0u) << "row " << r;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

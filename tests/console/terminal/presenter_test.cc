@@ -355,6 +355,35 @@ TEST(Presenter, SmallAndLargeWindowsShowTheirPartOfTheGrid) {
   }
 }
 
+// Told exactly which grid rows differ, the update is the one a diff of every row gives:
+// in place, after a scroll, and in windows whose view moves over the grid.
+TEST(Presenter, ChangedRowsGiveTheSameUpdateAsAWholeDiff) {
+  struct Size {
+    int rows, columns;
+  };
+  for (const std::string& term : TERMINALS) {
+    for (Size size : {Size{25, 80}, Size{20, 60}, Size{10, 80}}) {
+      SCOPED_TRACE(term + " " + std::to_string(size.rows) + "x" + std::to_string(size.columns));
+      TerminalCaps caps = Caps(term);
+      std::mt19937 rng(1606);
+      Frame shown{EveryByte(), Viewport{}};
+      shown.view = FollowCursor(Viewport{}, size.rows, size.columns, shown.grid);
+      for (int step = 0; step < 300; ++step) {
+        Frame wanted = shown;
+        Mutate(wanted.grid, rng);
+        wanted.view = FollowCursor(shown.view, size.rows, size.columns, wanted.grid);
+        RowSet changed = 0;
+        for (int r = 1; r <= SCREEN_ROWS; ++r) {
+          if (wanted.grid.RowText(r) != shown.grid.RowText(r)) changed |= RowBit(r);
+        }
+        ASSERT_EQ(Render(&shown, wanted, caps, changed), Render(&shown, wanted, caps))
+            << "step " << step;
+        shown = wanted;
+      }
+    }
+  }
+}
+
 TEST(Presenter, AnotherWindowSizeRepaintsEverything) {
   TerminalCaps caps = Caps("xterm-256color");
   Frame shown{EveryByte(), Viewport{}};
