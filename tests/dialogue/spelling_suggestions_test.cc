@@ -11,6 +11,7 @@
 
 #include "console/files/item_reader.h"
 #include "dialogue/lexicon.h"
+#include "tests/support/string_source.h"
 
 namespace dialogue {
 namespace {
@@ -41,20 +42,7 @@ TEST(SpellingDistanceTest, CountsEditsUpToTheLimit) {
   }
 }
 
-class StringSource : public console::BlockSource {
- public:
-  explicit StringSource(std::string contents) : contents_(std::move(contents)) {}
-  console::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t count = std::min(block.size(), contents_.size() - offset_);
-    std::memcpy(block.data(), contents_.data() + offset_, count);
-    offset_ += count;
-    return {static_cast<int>(count), 0};
-  }
-
- private:
-  std::string contents_;
-  std::size_t offset_ = 0;
-};
+using e2e::StringSource;
 
 std::vector<std::string> Suggested(const Lexicon& lexicon, const std::string& word) {
   std::vector<std::string> forms;

@@ -15,24 +15,12 @@
 #include "console/files/item_reader.h"
 #include "dialogue/lexicon.h"
 #include "dialogue/lexicon_index.h"
+#include "tests/support/string_source.h"
 
 namespace dialogue {
 namespace {
 
-class StringSource : public console::BlockSource {
- public:
-  explicit StringSource(std::string contents) : contents_(std::move(contents)) {}
-  console::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t count = std::min(block.size(), contents_.size() - offset_);
-    std::memcpy(block.data(), contents_.data() + offset_, count);
-    offset_ += count;
-    return {static_cast<int>(count), 0};
-  }
-
- private:
-  std::string contents_;
-  std::size_t offset_ = 0;
-};
+using e2e::StringSource;
 
 Lexicon LexiconOf(const std::string& text) {
   StringSource source(text);

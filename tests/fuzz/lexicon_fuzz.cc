@@ -18,32 +18,19 @@
 #include "dialogue/lexicon_index.h"
 #include "dialogue/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/string_source.h"
 
 namespace {
 
 // Entries beyond this are read but not answered for: the scan per word is quadratic.
 constexpr std::size_t ANSWERED_ENTRIES = 200;
 
-class PieceSource : public console::BlockSource {
- public:
-  PieceSource(const std::string& data, std::size_t piece) : data_(data), piece_(piece) {}
-  console::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t n = std::min({block.size(), data_.size() - at_, piece_});
-    std::memcpy(block.data(), data_.data() + at_, n);
-    at_ += n;
-    return {static_cast<int>(n), 0};
-  }
-
- private:
-  const std::string& data_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
+using e2e::StringSource;
 
 // The lexicon, or the message it failed with.
 std::optional<dialogue::Lexicon> Read(const std::string& data, std::size_t piece,
                                       std::string& message) {
-  PieceSource source(data, piece);
+  StringSource source(data, piece);
   try {
     return dialogue::ReadLexicon(source, "fuzz.txt");
   } catch (const dialogue::DictionaryError& e) {

@@ -16,24 +16,11 @@
 #include "dialogue/word_encoding.h"
 #include "dialogue/word_lines.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/string_source.h"
 
 namespace {
 
-class PieceSource : public console::BlockSource {
- public:
-  PieceSource(const std::string& data, std::size_t piece) : data_(data), piece_(piece) {}
-  console::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t n = std::min({block.size(), data_.size() - at_, piece_});
-    std::memcpy(block.data(), data_.data() + at_, n);
-    at_ += n;
-    return {static_cast<int>(n), 0};
-  }
-
- private:
-  const std::string& data_;
-  std::size_t piece_;
-  std::size_t at_ = 0;
-};
+using e2e::StringSource;
 
 // Valid UTF-8 (shortest forms, no surrogates) and no C0, DEL or C1 control.
 bool SafeText(const std::string& text) {
@@ -75,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.empty()) expected.push_back(line);
     at = lf + 1;
   }
-  PieceSource source(stream, piece);
+  StringSource source(stream, piece);
   dialogue::WordLines lines(source);
   std::vector<std::string> words;
   for (std::string word; lines.Next(word);) words.push_back(word);
