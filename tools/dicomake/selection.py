@@ -15,16 +15,18 @@ NUMERAL_ENDINGS = frozenset(("er", "ers", "ère", "ères", "re", "res", "ème", 
                              "nde", "nds", "ndes"))
 # The lists rank too few words to decide the last tens of thousands of entries alone,
 # and the Littré's counts favour old words. So a form that is a lemma also counts a
-# share of the frequency of its lemma's other forms (martien: martiens, martienne), and a
-# Wiktionary headword gets this much per edition that translates it (xylophone: 13).
+# share of the frequency of its lemma's other forms (martien: martiens, martienne), a
+# verb form the lists miss what its verb's other forms predict (verb_form_estimate), and
+# a Wiktionary headword this much per edition that translates it (xylophone: 13).
 FAMILY_WEIGHT = 0.1
 EDITION_BONUS = 3e-7
 # A second word of a form gets an entry of its own when its lemma is a word in use: the
 # forms that spell that lemma only are together at least this frequent (présider,
 # couver; not the rare verbs choser, taler's kin); and, unless it is a verb form, when it
 # is meant at least HOMOGRAPH_SHARE of the times the form is used (fils: the threads; not
-# dans: the dans of judo).
-LEMMA_FLOOR = 1e-5
+# dans: the dans of judo). The floor passes the same lemmas as 1e-5 did while the
+# Littré weighed 0.25.
+LEMMA_FLOOR = 4e-6
 HOMOGRAPH_SHARE = 0.04
 # A word that only espeak's English voice reads (steak, web, look) is said in French
 # sounds when it is among this many first words of the subtitle list, where loanwords of
