@@ -162,6 +162,8 @@ class RegularEndings(unittest.TestCase):
             ("ach\u00e8te", "acheter", "aS#te", verb + ("ipre", "3sg"), (), "aSEt"),
             ("appelle", "appeler", "ap#le", verb + ("ipre", "3sg"), (), "apEl"),
             ("finissons", "finir", "finiR", ("v2_it___a", "ipre", "1pl"), (), "finis3"),
+            ("durera", "durer", "dyRe", verb + ("ifut", "3sg"), (), "dyR#Ra"),
+            ("aimera", "aimer", "eme", verb + ("ifut", "3sg"), (), "emRa"),
             ("prennent", "prendre", "pR@dR", ("v3_it___a", "ipre", "3pl"), (), None),
             ("chevaux", "cheval", "S#val", ("nom",), ("mas", "pl"), "S#vo"),
             ("oeufs", "oeuf", "9f", ("nom",), ("mas", "pl"), "2"),
