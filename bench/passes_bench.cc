@@ -19,6 +19,7 @@
 #include "bench/bench_files.h"
 #include "console/files/item_reader.h"
 #include "console/files/text_files.h"
+#include "console/screen/cp437.h"
 #include "console/screen/screen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
@@ -49,6 +50,13 @@ std::string LastWrittenForm(const std::string& dictionary) {
   dialogue::CurrentEntry current;
   for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) current.Take(reader.ReadItemView(0));
   return std::string(current.written());
+}
+
+// The context of the JSON report is UTF-8; the dictionary's words are CP437 (zygotène).
+std::string Utf8Of(std::string_view cp437) {
+  std::string text;
+  for (const char c : cp437) text += console::Cp437Glyph(static_cast<std::uint8_t>(c));
+  return text;
 }
 
 void SetBytes(benchmark::State& state, std::int64_t bytes) {
@@ -246,7 +254,7 @@ void RegisterAll(const BenchFolder& folder) {
   });
 
   const std::string last = LastWrittenForm(folder.DictionaryOf(1));
-  benchmark::AddCustomContext("lookup_word", last);
+  benchmark::AddCustomContext("lookup_word", Utf8Of(last));
   benchmark::RegisterBenchmark("lookup_pass", [=](benchmark::State& state) {
     Dialogue d;
     for (auto _ : state) {

@@ -1,7 +1,7 @@
 """The parts of the dictionary generator that decide bytes without any outside program:
 espeak's mnemonics to the phoneme code, Wiktionary's IPA to the code, the corrections of
-espeak's readings, regular endings, the choice among variants, the written form, the
-order, the word class and the padding."""
+espeak's readings, regular endings, the choice among variants, the rank of forms, the
+written form, the order, the word class and the padding."""
 
 import os
 import sys
@@ -11,8 +11,8 @@ sys.path.insert(0, os.path.join(os.environ.get("VOXIBAR_SOURCE_DIR",
                                                os.path.join(os.path.dirname(__file__), "..", "..")),
                                 "tools"))
 
-from dicomake import (inflection, output, phonemes, readings, rules, sources,  # noqa: E402
-                      wiktionary, words)
+from dicomake import (inflection, output, phonemes, readings, rules, selection,  # noqa: E402
+                      sources, wiktionary, words)
 
 
 class PhonemeCode(unittest.TestCase):
@@ -93,6 +93,8 @@ class WiktionaryReadings(unittest.TestCase):
             ("k\u0251\u0303.pi\u014b(\u0261)", "camping", "k@piG"),   # optional g left out
             ("s(\u0259).m\u025bn", "semaine", "s#mEn"),             # optional schwa said
             ("\u0265i", "huit", "8i"),
+            ("vil.la", "villa", "vila"),                           # ll said once
+            ("b\u025bl.l\u025bt\u0281", "belles-lettres", "bEllEtR"),  # two words' l l
             ("b\u025bl m\u025b\u0281", "belle-m\u00e8re", "bElmER"),   # words of a compound
             ("\u02c8t\u025bst", "test", None),                        # espeak's filler
             ("en w\u025bb fr", "web", None),                         # language tags
@@ -101,8 +103,7 @@ class WiktionaryReadings(unittest.TestCase):
         ]
         for ipa, headword, code in cases:
             with self.subTest(ipa=ipa):
-                ipa = wiktionary.normalise(ipa, headword)
-                self.assertEqual(ipa and wiktionary.to_code(ipa), code)
+                self.assertEqual(wiktionary.reading_code(ipa, headword), code)
 
 
 class EspeakCorrections(unittest.TestCase):
@@ -136,6 +137,9 @@ class EspeakCorrections(unittest.TestCase):
             ("vingtième", "v5sjEm", False, True, "v5tjEm"),
             ("bacille", "basij", False, True, "basil"),     # learned ll
             ("fille", "fij", False, True, "fij"),
+            ("bulldog", "bylldOg", False, True, "byldOg"),  # ll said once
+            ("celle-l\u00e0", "sElla", False, True, "sElla"),  # two words meet at an l
+            ("illettr\u00e9", "illEtRe", False, True, "illEtRe"),  # learned il- at the start
             ("couvent", "kuv@", True, False, "kuv"),        # ils couvent
             ("ment", "m@", True, False, "m@"),              # il ment: the stem's ent
             ("partent", "paRt", True, False, "paRt"),       # the t before -ent is said
@@ -158,6 +162,8 @@ class RegularEndings(unittest.TestCase):
             ("ach\u00e8te", "acheter", "aS#te", verb + ("ipre", "3sg"), (), "aSEt"),
             ("appelle", "appeler", "ap#le", verb + ("ipre", "3sg"), (), "apEl"),
             ("finissons", "finir", "finiR", ("v2_it___a", "ipre", "1pl"), (), "finis3"),
+            ("durera", "durer", "dyRe", verb + ("ifut", "3sg"), (), "dyR#Ra"),
+            ("aimera", "aimer", "eme", verb + ("ifut", "3sg"), (), "emRa"),
             ("prennent", "prendre", "pR@dR", ("v3_it___a", "ipre", "3pl"), (), None),
             ("chevaux", "cheval", "S#val", ("nom",), ("mas", "pl"), "S#vo"),
             ("oeufs", "oeuf", "9f", ("nom",), ("mas", "pl"), "2"),
@@ -190,6 +196,34 @@ class VariantChoice(unittest.TestCase):
         for spelling, variants, chosen in cases:
             with self.subTest(spelling=spelling):
                 self.assertEqual(reader.choose(variants, spelling), chosen)
+
+
+class FormChoice(unittest.TestCase):
+    def test_verb_forms_the_lists_miss_rank_by_their_verb(self):
+        verb = "v1_it___a"
+
+        def form(lemma, *tags):
+            return [sources.Analysis(lemma, (verb,) + tags, False)]
+        analyses = {
+            "claquer": form("claquer", "infi"), "claqua": form("claquer", "ipsi", "3sg"),
+            "fermer": form("fermer", "infi"), "ferma": form("fermer", "ipsi", "3sg"),
+            "ferment": form("fermer", "ipre", "3pl"),
+            "typer": form("typer", "infi"), "typa": form("typer", "ipsi", "3sg"),
+            "type": form("typer", "ipre", "3sg") + [
+                sources.Analysis("type", ("nom",), False, ("mas", "sg"))],
+            "seime": [sources.Analysis("seime", ("nom",), False, ("fem", "sg"))],
+        }
+        # Ranked lists give fermer's forms; claqua and typa are in none; the Littré's
+        # few counts of seime and typer are all they have.
+        frequency = {"claquer": 1e-2, "fermer": 1e-3, "ferma": 1e-4, "ferment": 1e-4,
+                     "type": 1e-3, "typer": 1e-7, "seime": 5e-7}
+        ranked = selection.candidates(sorted(analyses), analyses, {}, {}, frequency, {},
+                                      subtitle_count=30000)
+        order = [c.form for c in ranked]
+        self.assertLess(order.index("claqua"), order.index("seime"))  # claquer's own share
+        self.assertLess(order.index("seime"), order.index("typa"))    # type is not typer's
+        score = {c.form: c.score for c in ranked}
+        self.assertLessEqual(score["claqua"], 1.0 / 30000)  # no list would have missed more
 
 
 class WrittenForm(unittest.TestCase):

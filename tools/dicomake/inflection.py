@@ -151,6 +151,8 @@ def _join(stem, stem_written, sound, tense):
             stem[-2] in CONSONANTS:
         stem += "#"                          # parlera, fermera: the e after two consonants
         cluster = False
+    elif tense in ("ifut", "cond") and stem[-1:] == "R" and sound.startswith("R"):
+        stem += "#"                          # durera, adorera: r e r, not one long r
     if sound.startswith("j") and cluster:
         sound = "i" + sound                  # entrions: i and a glide after a cluster
     elif sound.startswith("Rj") and stem[-1:] in CONSONANTS:

@@ -179,6 +179,37 @@ def _ill_as_l(word):
                 word.chunks[k][1] = "l"
 
 
+# A written ll inside a word after its first syllable's vowel: one l (villa, millésime,
+# mollah, bulldog); only the learned il-, al-, col- at a word's start keep two at times.
+_DOUBLE_L = re.compile(r"(?<=[^\W\d_][aeéiouy])ll")
+
+
+def single_l(spelling, code):
+    """code with the l l that a written ll gives said once, where French says one (villa,
+    not vil.la as a syllable split writes it); None when nothing changes. Only a code
+    with as many l l as the spelling has such ll is changed, and none where two words
+    meet at an l (belles-lettres bɛl.lɛtʁ, celle-là)."""
+    pieces = re.split(r"[-' ]", spelling.lower())
+    found = sum(len(_DOUBLE_L.findall(p)) for p in pieces)
+    if not found or code.count("ll") != found or \
+            any(p.count("ll") != len(_DOUBLE_L.findall(p)) for p in pieces) or \
+            any(p.startswith("l") for p in pieces[1:]):
+        return None
+    return code.replace("ll", "l")
+
+
+def _single_l(word):
+    """A written ll inside a word is one l (villa, bulldog); espeak says two."""
+    fixed = single_l(word.spelling, word.code())
+    if fixed is None:
+        return
+    for k, chunk in enumerate(word.chunks):
+        if chunk[0] == "ll" and chunk[1].startswith("ll"):
+            chunk[1] = chunk[1][1:]
+        elif chunk == ["l", "l"] and k and word.chunks[k - 1] == ["l", "l"]:
+            chunk[1] = ""
+
+
 _TIE = re.compile(r"(?<=[aeéiouyp])ties?$|(?<=r)tie$")
 _TIEN = re.compile(r"(?<=[aeéiouypr])tien(?:ne)?s?$")
 _TIEN_OF_TENIR = re.compile(r"(?:^|main|sou|entre|chré|re|ob|dé)tien(?:ne)?s?$")
@@ -364,6 +395,7 @@ RULES = (
     ("b before s, t", _b_before_voiceless),
     ("i of anti-, semi-, poly- before a vowel", _hiatus_after_prefix),
     ("ll of learned words", _ill_as_l),
+    ("ll said once", _single_l),
     ("-tie, -tien", _tie),
     ("learned en", _learned_en),
     ("-aye", _aye),

@@ -6,20 +6,27 @@ how often each of them is meant."""
 from . import readings, words
 
 # Weight of each frequency source in a form's frequency; the subtitle list is the
-# nearest to everyday speech, the Littré the widest but the oldest.
-SOURCE_WEIGHTS = {"subtitles": 1.0, "wikipedia": 0.6, "littre": 0.25}
+# nearest to everyday speech, the Littré the widest but the oldest (at a higher weight its
+# counts of 8 or 10 kept words such as seime above common verb forms).
+SOURCE_WEIGHTS = {"subtitles": 1.0, "wikipedia": 0.6, "littre": 0.1}
+# The Wikipedia list ranks the endings of 1ers, 2ème, 2nde split off at the digits: as
+# words they are not that frequent (ers, the vetch), so that list does not count them.
+NUMERAL_ENDINGS = frozenset(("er", "ers", "ère", "ères", "re", "res", "ème", "èmes", "nd",
+                             "nde", "nds", "ndes"))
 # The lists rank too few words to decide the last tens of thousands of entries alone,
 # and the Littré's counts favour old words. So a form that is a lemma also counts a
-# share of the frequency of its lemma's other forms (martien: martiens, martienne), and a
-# Wiktionary headword gets this much per edition that translates it (xylophone: 13).
+# share of the frequency of its lemma's other forms (martien: martiens, martienne), a
+# verb form the lists miss what its verb's other forms predict (verb_form_estimate), and
+# a Wiktionary headword this much per edition that translates it (xylophone: 13).
 FAMILY_WEIGHT = 0.1
 EDITION_BONUS = 3e-7
 # A second word of a form gets an entry of its own when its lemma is a word in use: the
 # forms that spell that lemma only are together at least this frequent (présider,
 # couver; not the rare verbs choser, taler's kin); and, unless it is a verb form, when it
 # is meant at least HOMOGRAPH_SHARE of the times the form is used (fils: the threads; not
-# dans: the dans of judo).
-LEMMA_FLOOR = 1e-5
+# dans: the dans of judo). The floor passes the same lemmas as 1e-5 did while the
+# Littré weighed 0.25.
+LEMMA_FLOOR = 4e-6
 HOMOGRAPH_SHARE = 0.04
 # A word that only espeak's English voice reads (steak, web, look) is said in French
 # sounds when it is among this many first words of the subtitle list, where loanwords of
@@ -85,6 +92,10 @@ def rank_frequencies(rank_lists, littre_counts):
             word = spelled_out(word.lower().replace("\u2019", "'"))
             if word in seen:
                 continue
+            if source == "wikipedia" and word in NUMERAL_ENDINGS:
+                seen.add(word)
+                rank += 1
+                continue
             seen.add(word)
             rank += 1
             frequency[word] = frequency.get(word, 0.0) + weight / rank
@@ -105,9 +116,11 @@ def common_headwords(wiktionary):
                   any(e.pos != "pn" for e in entries))
 
 
-def candidates(forms, analyses, wiktionary, editions, frequency, dropped):
+def candidates(forms, analyses, wiktionary, editions, frequency, dropped, subtitle_count):
     """Candidates in score order; each left-out form is counted in dropped under its
-    reason."""
+    reason. A verb form's estimated frequency is held below that of the last of the
+    subtitle_count words of the subtitle list, which would have ranked it if it were more
+    frequent."""
     chosen = []
     for form in forms:
         problem = words.shape_problem(form)
@@ -130,14 +143,33 @@ def candidates(forms, analyses, wiktionary, editions, frequency, dropped):
         candidate.tiebreak = (len(form), words.stable_hash(form))
         chosen.append(candidate)
     unique = unique_family_frequencies(chosen, frequency)
+    ratios = inflection_ratios(chosen, frequency, unique)
+    floor = SOURCE_WEIGHTS["subtitles"] / max(subtitle_count, 1)
     for c in chosen:
         own = frequency.get(c.form, 0.0)
         alone = len({g.lemma for g in c.groups}) == 1
         others = max((unique.get(g.lemma, 0.0) - (own if alone else 0.0)
                       for g in c.groups if g.own), default=0.0)
+        own = max(own, min(verb_form_estimate(c, own, unique, ratios), floor))
         c.score += own + FAMILY_WEIGHT * max(others, 0.0)
     chosen.sort(key=lambda c: (-c.score, c.tiebreak))
     return chosen
+
+
+def verb_form_estimate(candidate, own, unique, ratios):
+    """How often a verb form is used, from its verb's other forms and the share its
+    tense and person take of a verb's uses: the rank lists end at some 30,000 words, so
+    they miss most forms of common verbs (claqua, baignait) that are far more frequent
+    than the old words the Littré alone counts. Only forms that spell that verb alone
+    count for it (not type for typer)."""
+    estimate = 0.0
+    for g in candidate.groups:
+        if g.own or not g.verb:
+            continue
+        ratio = min(ratios.get(g.key(), 0.0), 0.5)
+        others = max(unique.get(g.lemma, 0.0) - own, 0.0)
+        estimate = max(estimate, ratio / (1.0 - ratio) * others)
+    return estimate
 
 
 def unique_family_frequencies(chosen, frequency):

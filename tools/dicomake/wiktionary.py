@@ -10,6 +10,8 @@ as are readings that hold a foreign sound, a language tag, or a cut-off piece.""
 import gzip
 import re
 
+from .rules import single_l
+
 # The editions whose readings come from Wiktionary (through DBnary and WikDict). fra-eng and
 # fra-bre are FreeDict's own older dictionaries (their IPA is not Wiktionary's), fra-tur's
 # IPA is all espeak's, fra-nld has none.
@@ -79,6 +81,15 @@ def normalise(ipa, headword):
     return ipa.translate(_SILENT_MARKS)
 
 
+def reading_code(ipa, headword):
+    """The code of one reading of headword as the file writes it, or None when it is
+    unusable. A syllable split that writes an ll twice (villa vil.la) is read with the
+    one l French says."""
+    plain = normalise(ipa, headword)
+    code = to_code(plain) if plain else None
+    return code and (single_l(headword, code) or code)
+
+
 class Entry:
     """One Wiktionary entry of a headword: its part of speech and its readings (codes),
     each variant once, in code order (the files list them in code-point order too, so the
@@ -114,8 +125,7 @@ def read(packages=PACKAGES, path=DICT_PATH):
                 pos = match.group(3).split(",")[0].strip()
                 readings = set()
                 for ipa in _READING.findall(match.group(2)):
-                    plain = normalise(ipa, headword)
-                    code = to_code(plain) if plain else None
+                    code = reading_code(ipa, headword)
                     if code:
                         readings.add(code)
                     else:
