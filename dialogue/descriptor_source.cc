@@ -12,19 +12,29 @@
 namespace dialogue {
 
 DescriptorSource::DescriptorSource(int fd, std::function<void()> before_read)
-    : fd_(fd), before_read_(std::move(before_read)), buffer_(REQUEST_SIZE) {}
+    : fd_(fd), before_read_(std::move(before_read)) {}
+
+ssize_t DescriptorSource::Request(std::span<char> into) {
+  if (before_read_) before_read_();
+  ssize_t got;
+  do {
+    got = ::read(fd_, into.data(), into.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) reason_ = std::strerror(errno);
+  return got;
+}
 
 console::FetchResult DescriptorSource::Fetch(std::span<char> block) {
+  if (next_ == end_ && block.size() >= REQUEST_SIZE) {
+    // A block as large as a request is read straight into: buffering it would only copy.
+    const ssize_t got = Request(block);
+    if (got < 0) return {0, console::error::DEVICE_IO};
+    return {static_cast<int>(got), 0};
+  }
   if (next_ == end_) {
-    if (before_read_) before_read_();
-    ssize_t got;
-    do {
-      got = ::read(fd_, buffer_.data(), buffer_.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-      reason_ = std::strerror(errno);
-      return {0, console::error::DEVICE_IO};
-    }
+    buffer_.resize(REQUEST_SIZE);
+    const ssize_t got = Request(buffer_);
+    if (got < 0) return {0, console::error::DEVICE_IO};
     next_ = 0;
     end_ = static_cast<std::size_t>(got);
     if (got == 0) return {};

@@ -3,6 +3,8 @@
 // item reader's) costs no host request per block.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <span>
 #include <string>
@@ -23,6 +25,9 @@ class DescriptorSource : public console::BlockSource {
 
  private:
   static constexpr std::size_t REQUEST_SIZE = 64 * 1024;
+
+  // One read() into into, restarted after a signal; on failure reason_ says why.
+  ssize_t Request(std::span<char> into);
   int fd_;
   std::function<void()> before_read_;
   std::vector<char> buffer_;
