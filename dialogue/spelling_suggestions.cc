@@ -11,27 +11,12 @@
 
 #include "console/screen/cp437.h"
 #include "dialogue/lexicon.h"
+#include "dialogue/word_encoding.h"
 
 namespace dialogue {
 namespace {
 
 constexpr std::size_t SHORT_WORD = 4;
-
-// The code points of utf8; none when it is not UTF-8.
-std::optional<std::u32string> CodePoints(std::string_view utf8) {
-  std::u32string out;
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
-    if (n <= 0) return std::nullopt;
-    out.push_back(static_cast<char32_t>(cp));
-    p += n;
-    left -= n;
-  }
-  return out;
-}
 
 // utf8 normalised by options; none when it is not UTF-8.
 std::optional<std::u32string> Mapped(std::string_view utf8, int options) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "console/screen/cp437.h"
 
@@ -23,6 +24,21 @@ using Mapped = std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)>;
 
 }  // namespace
 
+std::optional<std::u32string> CodePoints(std::string_view utf8) {
+  std::u32string out;
+  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(utf8.size());
+  while (left > 0) {
+    utf8proc_int32_t cp = 0;
+    const utf8proc_ssize_t n = utf8proc_iterate(p, left, &cp);
+    if (n <= 0) return std::nullopt;
+    out.push_back(static_cast<char32_t>(cp));
+    p += n;
+    left -= n;
+  }
+  return out;
+}
+
 WordEncoding Cp437FromUtf8(std::string_view utf8, std::string& cp437) {
   cp437.clear();
   // Plain ASCII is its own NFC; most words asked for are, and they skip the copy.
@@ -39,17 +55,12 @@ WordEncoding Cp437FromUtf8(std::string_view utf8, std::string& cp437) {
     if (size < 0) return WordEncoding::INVALID_UTF8;
     normal = std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size));
   }
-  const auto* p = reinterpret_cast<const utf8proc_uint8_t*>(normal.data());
-  utf8proc_ssize_t left = static_cast<utf8proc_ssize_t>(normal.size());
-  while (left > 0) {
-    utf8proc_int32_t cp = 0;
-    const utf8proc_ssize_t length = utf8proc_iterate(p, left, &cp);
-    if (length <= 0) return WordEncoding::INVALID_UTF8;
-    const auto byte = console::Cp437FromCodePoint(static_cast<char32_t>(cp));
+  const std::optional<std::u32string> code_points = CodePoints(normal);
+  if (!code_points) return WordEncoding::INVALID_UTF8;
+  for (const char32_t cp : *code_points) {
+    const auto byte = console::Cp437FromCodePoint(cp);
     if (!byte) return WordEncoding::NOT_IN_CP437;
     cp437.push_back(static_cast<char>(*byte));
-    p += length;
-    left -= length;
   }
   return WordEncoding::CP437;
 }

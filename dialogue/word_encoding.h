@@ -4,6 +4,7 @@
 // any bytes are made safe to show in a message on a terminal.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@ enum class WordEncoding {
   INVALID_UTF8,  // not UTF-8 at all
   NOT_IN_CP437,  // a character the dictionary's character set lacks (œ, €, a control)
 };
+
+// The code points of utf8; none when it is not UTF-8.
+std::optional<std::u32string> CodePoints(std::string_view utf8);
 
 // The CP437 bytes of the NFC form of utf8, in cp437 (emptied first).
 WordEncoding Cp437FromUtf8(std::string_view utf8, std::string& cp437);
