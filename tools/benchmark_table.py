@@ -121,6 +121,7 @@ def main():
           f"| {pty / floor_both:.2f} x | at most 1.5 x | {verdict(pty / floor_both <= 1.5)} |")
     print(f"| the same whole search for \"{ctx.get('few_matches_word')}\" (one match line, "
           f"{ctx.get('few_matches_frames')} frames; its lookup reads as far) | {few:.1f} ms "
+          f"(program's processor time {term['few_matches_search_cpu_ms']['median']:.1f} ms) "
           f"| the 128-byte read() floor of its two passes {floor_few_both:.2f} ms "
           f"| {few / floor_few_both:.2f} x | reported | |")
     print(f"| a frame on the pseudo-terminal, in place (the two searches' time over their floors, "
