@@ -21,7 +21,7 @@ struct CommandOptions {
   std::string input;              // standard input, then its end
   std::string cwd;                // empty: the test's own
   std::string program = VOXIBAR_BINARY;  // without a slash: searched in PATH
-  std::vector<std::pair<std::string, std::string>> env;  // variables added or replaced
+  std::vector<std::pair<std::string, std::string>> env{};  // variables added or replaced
 };
 
 CommandResult RunCommand(const CommandOptions& options);
