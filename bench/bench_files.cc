@@ -66,12 +66,6 @@ std::string StandInDictionary() {
       text += "\r\n";
       continue;
     }
-    if (i == dialogue::ENTRY_COUNT / 2 + 83) {
-      text += "AVmERvEj2zm@/";
-      text += FEW_MATCHES_WORD;
-      text += "\r\n";
-      continue;
-    }
     const int phonemes = std::max(1, length(random));
     text += "NM";
     for (int k = 0; k < phonemes; ++k) text += PHONEMES[random() % PHONEMES.size()];

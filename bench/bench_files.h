@@ -23,11 +23,6 @@ namespace bench {
 // search figures include listing and pausing, not just reading.
 inline constexpr std::string_view SEARCH_WORD = "mer";
 
-// A word with one match, itself, 83 entries after SEARCH_WORD, so that its lookup reads
-// about as far: its whole search is the same two passes with almost no frames, and the
-// difference between the two searches is what the frames cost on the terminal.
-inline constexpr std::string_view FEW_MATCHES_WORD = "merveilleusement";
-
 // A temporary folder holding x1/dico.txt, x4/dico.txt and x16/dico.txt; removed with its
 // contents when destroyed.
 class BenchFolder {

@@ -183,22 +183,17 @@ void RegisterAll(const BenchFolder& folder) {
     });
   }
 
-  // The bare reads the lookup of each search word makes: with the search pass's floor, the
+  // The bare reads the lookup of the search word makes: with the search pass's floor, the
   // floor of a whole search.
   const std::string text = ReadWhole(folder.DictionaryOf(1));
+  const std::int64_t looked_up = BytesLookedUp(text, SEARCH_WORD);
+  benchmark::AddCustomContext("search_word_lookup_bytes", std::to_string(looked_up));
   const std::string path = folder.DictionaryOf(1);
-  for (const auto& [word, name] : {std::pair{SEARCH_WORD, "search_word"},
-                                   std::pair{FEW_MATCHES_WORD, "few_matches_word"}}) {
-    const std::int64_t looked_up = BytesLookedUp(text, word);
-    benchmark::AddCustomContext(std::string(name) + "_lookup_bytes", std::to_string(looked_up));
-    benchmark::RegisterBenchmark((std::string("floor_128_lookup_") + name).c_str(),
-                                 [=](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     benchmark::DoNotOptimize(
-                                         ReadBare(path, console::READ_BLOCK, looked_up));
-                                   }
-                                 });
-  }
+  benchmark::RegisterBenchmark("floor_128_lookup_search_word", [=](benchmark::State& state) {
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK, looked_up));
+    }
+  });
 
   // From memory: the blocks alone, the item reader alone, then both passes over them.
   benchmark::RegisterBenchmark("memory_blocks", [=](benchmark::State& state) {
@@ -284,9 +279,6 @@ void RegisterAll(const BenchFolder& folder) {
 
   const auto frames = SearchFrames(SEARCH_WORD);
   benchmark::AddCustomContext("search_frames", std::to_string(frames.size() - 1));
-  benchmark::AddCustomContext("few_matches_word", std::string(FEW_MATCHES_WORD));
-  benchmark::AddCustomContext("few_matches_frames",
-                              std::to_string(SearchFrames(FEW_MATCHES_WORD).size() - 1));
   benchmark::RegisterBenchmark("frames_every_row", [=](benchmark::State& state) {
     RenderFrames(state, frames, false);
   });

@@ -173,31 +173,25 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   options.cwd = folder.FolderOf(1);
   if (!program.empty()) options.program = program;
 
-  // The searches for the two words take turns, so that both see the same machine load.
-  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb, few_ms, few_cpu_ms;
+  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb;
   for (int i = 0; i < counts.at("searches"); ++i) {
-    for (const std::string_view searched : {std::string_view(word), FEW_MATCHES_WORD}) {
-      const bool few = searched == FEW_MATCHES_WORD;
-      e2e::PtySession s(options);
-      Require(AtWordPrompt(s), "start");
-      TypeWord(s, searched);
-      const long long bytes_before = s.BytesReceived();
-      const double cpu_before = ProcessorMs(s.pid());
-      const double start = NowMs();
-      // Enter, no saving, a key for every pause.
-      s.Send(ENTER_NO_SAVE + std::string(few ? 0 : pauses, 'x'));
-      Require(ShownAboveCursor(s, FINISHED), "the search");
-      (few ? few_ms : search_ms).push_back(NowMs() - start);
-      (few ? few_cpu_ms : search_cpu_ms).push_back(ProcessorMs(s.pid()) - cpu_before);
-      if (!few) {
-        search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
-      }
-      s.Send("c");
-      Require(ShownAboveCursor(s, CHOICE), "the choice prompt");
-      if (!few) peak_kb.push_back(static_cast<double>(PeakResidentKb(s.pid())));
-      s.Send("q");
-      Require(testing::AssertionResult(s.WaitExit().ended), "quitting");
-    }
+    e2e::PtySession s(options);
+    Require(AtWordPrompt(s), "start");
+    TypeWord(s, word);
+    const long long bytes_before = s.BytesReceived();
+    const double cpu_before = ProcessorMs(s.pid());
+    const double start = NowMs();
+    // Enter, no saving, a key for every pause.
+    s.Send(ENTER_NO_SAVE + std::string(pauses, 'x'));
+    Require(ShownAboveCursor(s, FINISHED), "the search");
+    search_ms.push_back(NowMs() - start);
+    search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);
+    search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
+    s.Send("c");
+    Require(ShownAboveCursor(s, CHOICE), "the choice prompt");
+    peak_kb.push_back(static_cast<double>(PeakResidentKb(s.pid())));
+    s.Send("q");
+    Require(testing::AssertionResult(s.WaitExit().ended), "quitting");
   }
 
   std::vector<double> echo_ms;
@@ -273,8 +267,6 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   json.Number("visible_chars", static_cast<double>(visible));
   json.Number("match_line_visible_chars", static_cast<double>(line_visible));
   json.Samples("search_ms", search_ms);
-  json.Samples("few_matches_search_ms", few_ms);
-  json.Samples("few_matches_search_cpu_ms", few_cpu_ms);
   json.Samples("search_cpu_ms", search_cpu_ms);
   json.Samples("search_bytes", search_bytes);
   json.Samples("peak_rss_kb", peak_kb);

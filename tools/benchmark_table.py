@@ -73,12 +73,6 @@ def main():
     wakeups = term["idle_wakeups_per_s"]["median"]
     pty = term["search_ms"]["median"]
     pty_cpu = term["search_cpu_ms"]["median"]
-    floor_few_both = floor + m["floor_128_lookup_few_matches_word"]["ms"]
-    few = term["few_matches_search_ms"]["median"]
-    # The two searches read alike and differ in their frames: what a frame costs in place,
-    # its write() to the terminal included.
-    frame_gap = int(ctx["search_frames"]) - int(ctx["few_matches_frames"])
-    frame_in_place = ((pty - floor_both) - (few - floor_few_both)) * 1000 / frame_gap
     lines = term["match_lines"]
     bytes_per_line = term["search_bytes"]["median"] / lines
     visible_per_line = term["visible_chars"] / lines
@@ -119,15 +113,6 @@ def main():
     print(f"| the same whole search | {pty:.1f} ms | 128-byte read() floor of its two passes "
           f"{floor_both:.2f} ms (search {floor:.2f} + lookup {floor_lookup_word:.2f}) "
           f"| {pty / floor_both:.2f} x | at most 1.5 x | {verdict(pty / floor_both <= 1.5)} |")
-    print(f"| the same whole search for \"{ctx.get('few_matches_word')}\" (one match line, "
-          f"{ctx.get('few_matches_frames')} frames; its lookup reads as far) | {few:.1f} ms "
-          f"(program's processor time {term['few_matches_search_cpu_ms']['median']:.1f} ms) "
-          f"| the 128-byte read() floor of its two passes {floor_few_both:.2f} ms "
-          f"| {few / floor_few_both:.2f} x | reported | |")
-    print(f"| a frame on the pseudo-terminal, in place (the two searches' time over their floors, "
-          f"difference per frame of the {frame_gap} more) | {frame_in_place:.1f} us "
-          f"| its diff and bytes alone {1e6 / m['frames_changed_rows']['ips']:.2f} us "
-          f"| | reported | |")
     print(f"| program's own work per entry, blocks from memory: search pass; lookup pass "
           f"| {ns_search:.1f} ns; {ns_lookup:.1f} ns (reading the items alone {ns_read:.1f} ns) "
           f"| {ENTRIES} entries, the blocks' own copying ({blocks:.3f} ms) taken off | "
