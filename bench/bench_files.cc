@@ -35,6 +35,15 @@ std::string ReadWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
+  MemoryBlocks blocks(text);
+  console::ItemReader reader(blocks);
+  reader.Start(0);
+  dialogue::CurrentEntry current;
+  if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
+  return blocks.served();
+}
+
 console::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
   const std::size_t count = std::min(block.size(), text_.size());
   // A whole block is copied as the fixed size it is, in a few vector moves, as the kernel

@@ -77,6 +77,9 @@ class MemoryBlocks : public console::BlockSource {
 // The whole file's contents.
 std::string ReadWhole(const std::string& path);
 
+// How many bytes the lookup of word takes from the start of text, its lookahead included.
+std::int64_t BytesLookedUp(std::string_view text, std::string_view word);
+
 // A key is always waiting, so every pause ends at once.
 class KeyAlwaysWaiting : public console::KeyInput {
  public:

@@ -77,16 +77,6 @@ std::int64_t CopyBlocks(std::string_view text) {
   }
 }
 
-// How many bytes the lookup of word takes from the start of text, its lookahead included.
-std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
-  MemoryBlocks blocks(text);
-  console::ItemReader reader(blocks);
-  reader.Start(0);
-  dialogue::CurrentEntry current;
-  if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
-  return blocks.served();
-}
-
 // Every grid the screen presents, with the rows it named as changed.
 class FrameRecorder : public console::Display {
  public:

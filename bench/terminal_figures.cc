@@ -8,6 +8,7 @@
 //   terminal_figures [--searches=N] [--keys=N] [--pauses=N] [--starts=N] [--program=PATH]
 //
 // --program times another build of the program (to compare two builds side by side).
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,40 @@ class Json {
   std::vector<std::pair<std::string, std::string>> fields_;
 };
 
+// The processors this process may run on.
+std::vector<int> AllowedProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    }
+  }
+  return cpus;
+}
+
+// pid (0: this process) runs on cpu only, or on any of cpus.
+void PinTo(pid_t pid, const std::vector<int>& cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (const int cpu : cpus) CPU_SET(cpu, &set);
+  sched_setaffinity(pid, sizeof set, &set);
+}
+
+// The floor of a whole search: the bare 128-byte reads of its two passes, the lookup's
+// bytes and then the whole file, best of three.
+double FloorMs(const std::string& path, std::int64_t lookup_bytes) {
+  double best = 1e300;
+  for (int k = 0; k < 3; ++k) {
+    const double start = NowMs();
+    ReadBare(path, console::READ_BLOCK, lookup_bytes);
+    ReadBare(path, console::READ_BLOCK);
+    best = std::min(best, NowMs() - start);
+  }
+  return best;
+}
+
 int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const BenchFolder folder(ShippedDictionary());
   const std::string word(SEARCH_WORD);
@@ -173,11 +208,24 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   options.cwd = folder.FolderOf(1);
   if (!program.empty()) options.program = program;
 
-  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb;
+  // Each search is paired with its floor, read just before on the processor the program
+  // then runs on, while the harness moves to another: the processors of a shared virtual
+  // machine run at speeds of their own that change within minutes, and a floor taken on
+  // one says little about a search run on another.
+  const std::vector<int> cpus = AllowedProcessors();
+  const std::string dictionary = folder.DictionaryOf(1);
+  const std::int64_t lookup_bytes = BytesLookedUp(ReadWhole(dictionary), word);
+  std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb, floor_ms, over_floor;
   for (int i = 0; i < counts.at("searches"); ++i) {
+    const int here = cpus[static_cast<std::size_t>(i) % cpus.size()];
+    const int other = cpus[static_cast<std::size_t>(i + 1) % cpus.size()];
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
+    PinTo(s.pid(), {here});
+    PinTo(0, {here});
+    floor_ms.push_back(FloorMs(dictionary, lookup_bytes));
+    PinTo(0, {other});
     const long long bytes_before = s.BytesReceived();
     const double cpu_before = ProcessorMs(s.pid());
     const double start = NowMs();
@@ -185,6 +233,8 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     s.Send(ENTER_NO_SAVE + std::string(pauses, 'x'));
     Require(ShownAboveCursor(s, FINISHED), "the search");
     search_ms.push_back(NowMs() - start);
+    over_floor.push_back(search_ms.back() / floor_ms.back());
+    PinTo(0, cpus);
     search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);
     search_bytes.push_back(static_cast<double>(s.BytesReceived() - bytes_before));
     s.Send("c");
@@ -267,6 +317,8 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   json.Number("visible_chars", static_cast<double>(visible));
   json.Number("match_line_visible_chars", static_cast<double>(line_visible));
   json.Samples("search_ms", search_ms);
+  json.Samples("search_floor_ms", floor_ms);
+  json.Samples("search_over_floor", over_floor);
   json.Samples("search_cpu_ms", search_cpu_ms);
   json.Samples("search_bytes", search_bytes);
   json.Samples("peak_rss_kb", peak_kb);

@@ -73,6 +73,8 @@ def main():
     wakeups = term["idle_wakeups_per_s"]["median"]
     pty = term["search_ms"]["median"]
     pty_cpu = term["search_cpu_ms"]["median"]
+    paired = term["search_over_floor"]["median"]
+    paired_floor = term["search_floor_ms"]["median"]
     lines = term["match_lines"]
     bytes_per_line = term["search_bytes"]["median"] / lines
     visible_per_line = term["visible_chars"] / lines
@@ -110,9 +112,12 @@ def main():
           f"line | search pass {search:.2f} ms (and the lookup before it, {lookup_word:.2f} ms) "
           f"| {pty / search:.2f} x ({pty / (search + lookup_word):.2f} x both passes) "
           f"| reported | |")
-    print(f"| the same whole search | {pty:.1f} ms | 128-byte read() floor of its two passes "
-          f"{floor_both:.2f} ms (search {floor:.2f} + lookup {floor_lookup_word:.2f}) "
-          f"| {pty / floor_both:.2f} x | at most 1.5 x | {verdict(pty / floor_both <= 1.5)} |")
+    print(f"| the same whole search | {pty:.1f} ms | 128-byte read() floor of its two passes, "
+          f"read by the harness just before each search on the processor the program then runs "
+          f"on: {paired_floor:.2f} ms (in-process above: {floor_both:.2f} ms, search {floor:.2f} "
+          f"+ lookup {floor_lookup_word:.2f}) "
+          f"| {paired:.2f} x (median of the searches' own ratios; {pty / floor_both:.2f} x against "
+          f"the in-process floor) | at most 1.5 x | {verdict(paired <= 1.5)} |")
     print(f"| program's own work per entry, blocks from memory: search pass; lookup pass "
           f"| {ns_search:.1f} ns; {ns_lookup:.1f} ns (reading the items alone {ns_read:.1f} ns) "
           f"| {ENTRIES} entries, the blocks' own copying ({blocks:.3f} ms) taken off | "
