@@ -177,16 +177,12 @@ void PinTo(pid_t pid, const std::vector<int>& cpus) {
 }
 
 // The floor of a whole search: the bare 128-byte reads of its two passes, the lookup's
-// bytes and then the whole file, best of three.
+// bytes and then the whole file.
 double FloorMs(const std::string& path, std::int64_t lookup_bytes) {
-  double best = 1e300;
-  for (int k = 0; k < 3; ++k) {
-    const double start = NowMs();
-    ReadBare(path, console::READ_BLOCK, lookup_bytes);
-    ReadBare(path, console::READ_BLOCK);
-    best = std::min(best, NowMs() - start);
-  }
-  return best;
+  const double start = NowMs();
+  ReadBare(path, console::READ_BLOCK, lookup_bytes);
+  ReadBare(path, console::READ_BLOCK);
+  return NowMs() - start;
 }
 
 int Run(const std::map<std::string, int>& counts, const std::string& program) {
@@ -208,10 +204,10 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   options.cwd = folder.FolderOf(1);
   if (!program.empty()) options.program = program;
 
-  // Each search is paired with its floor, read just before on the processor the program
-  // then runs on, while the harness moves to another: the processors of a shared virtual
-  // machine run at speeds of their own that change within minutes, and a floor taken on
-  // one says little about a search run on another.
+  // Each search is paired with its floor, read on the processor the program runs on just
+  // before and just after it (the mean of the two), while the harness moves to another for
+  // the search: the processors of a shared virtual machine run at speeds of their own that
+  // change within minutes, and a floor taken on one says little about a search on another.
   const std::vector<int> cpus = AllowedProcessors();
   const std::string dictionary = folder.DictionaryOf(1);
   const std::int64_t lookup_bytes = BytesLookedUp(ReadWhole(dictionary), word);
@@ -224,7 +220,7 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     TypeWord(s, word);
     PinTo(s.pid(), {here});
     PinTo(0, {here});
-    floor_ms.push_back(FloorMs(dictionary, lookup_bytes));
+    const double floor_before = FloorMs(dictionary, lookup_bytes);
     PinTo(0, {other});
     const long long bytes_before = s.BytesReceived();
     const double cpu_before = ProcessorMs(s.pid());
@@ -233,6 +229,8 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     s.Send(ENTER_NO_SAVE + std::string(pauses, 'x'));
     Require(ShownAboveCursor(s, FINISHED), "the search");
     search_ms.push_back(NowMs() - start);
+    PinTo(0, {here});
+    floor_ms.push_back((floor_before + FloorMs(dictionary, lookup_bytes)) / 2);
     over_floor.push_back(search_ms.back() / floor_ms.back());
     PinTo(0, cpus);
     search_cpu_ms.push_back(ProcessorMs(s.pid()) - cpu_before);

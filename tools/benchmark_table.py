@@ -113,8 +113,8 @@ def main():
           f"| {pty / search:.2f} x ({pty / (search + lookup_word):.2f} x both passes) "
           f"| reported | |")
     print(f"| the same whole search | {pty:.1f} ms | 128-byte read() floor of its two passes, "
-          f"read by the harness just before each search on the processor the program then runs "
-          f"on: {paired_floor:.2f} ms (in-process above: {floor_both:.2f} ms, search {floor:.2f} "
+          f"read by the harness just before and after each search on the processor the program runs "
+          f"on (their mean): {paired_floor:.2f} ms (in-process above: {floor_both:.2f} ms, search {floor:.2f} "
           f"+ lookup {floor_lookup_word:.2f}) "
           f"| {paired:.2f} x (median of the searches' own ratios; {pty / floor_both:.2f} x against "
           f"the in-process floor) | at most 1.5 x | {verdict(paired <= 1.5)} |")
