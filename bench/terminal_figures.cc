@@ -168,12 +168,16 @@ std::vector<int> AllowedProcessors() {
   return cpus;
 }
 
-// pid (0: this process) runs on cpu only, or on any of cpus.
+// pid (0: this process) runs on any of cpus from now on; a -1 among them leaves it as it
+// is.
 void PinTo(pid_t pid, const std::vector<int>& cpus) {
   cpu_set_t set;
   CPU_ZERO(&set);
-  for (const int cpu : cpus) CPU_SET(cpu, &set);
-  sched_setaffinity(pid, sizeof set, &set);
+  for (const int cpu : cpus) {
+    if (cpu < 0) return;
+    CPU_SET(cpu, &set);
+  }
+  if (!cpus.empty()) sched_setaffinity(pid, sizeof set, &set);
 }
 
 // The floor of a whole search: the bare 128-byte reads of its two passes, the lookup's
@@ -213,8 +217,9 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const std::int64_t lookup_bytes = BytesLookedUp(ReadWhole(dictionary), word);
   std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb, floor_ms, over_floor;
   for (int i = 0; i < counts.at("searches"); ++i) {
-    const int here = cpus[static_cast<std::size_t>(i) % cpus.size()];
-    const int other = cpus[static_cast<std::size_t>(i + 1) % cpus.size()];
+    // Where the processors cannot be told, nothing is pinned (-1).
+    const int here = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()];
+    const int other = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i + 1) % cpus.size()];
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
