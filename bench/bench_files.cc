@@ -36,12 +36,12 @@ std::string ReadWhole(const std::string& path) {
 }
 
 std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
-  MemoryBlocks blocks(text);
-  console::ItemReader reader(blocks);
-  reader.Start(0);
+  MemoryReader memory(text);
   dialogue::CurrentEntry current;
-  if (!dialogue::LookupEntries(reader, word, current, 0)) throw std::runtime_error("not found");
-  return blocks.served();
+  if (!dialogue::LookupEntries(memory.reader, word, current, 0)) {
+    throw std::runtime_error("not found");
+  }
+  return memory.blocks.served();
 }
 
 console::FetchResult MemoryBlocks::Fetch(std::span<char> block) {

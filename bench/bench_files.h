@@ -74,6 +74,14 @@ class MemoryBlocks : public console::BlockSource {
   std::int64_t served_ = 0;
 };
 
+// An item reader over text served in blocks from memory, its first block fetched as
+// opening a file does.
+struct MemoryReader {
+  explicit MemoryReader(std::string_view text) : blocks(text) { reader.Start(0); }
+  MemoryBlocks blocks;
+  console::ItemReader reader{blocks};
+};
+
 // The whole file's contents.
 std::string ReadWhole(const std::string& path);
 

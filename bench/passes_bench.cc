@@ -192,10 +192,8 @@ void RegisterAll(const BenchFolder& folder) {
   });
   benchmark::RegisterBenchmark("memory_read_items", [=](benchmark::State& state) {
     for (auto _ : state) {
-      MemoryBlocks blocks(text);
-      console::ItemReader reader(blocks);
-      reader.Start(0);
-      reader.ReadItems(dialogue::ENTRY_COUNT, 0, [](std::string_view item) {
+      MemoryReader memory(text);
+      memory.reader.ReadItems(dialogue::ENTRY_COUNT, 0, [](std::string_view item) {
         benchmark::DoNotOptimize(item.size());
         return true;
       });
@@ -212,10 +210,8 @@ void RegisterAll(const BenchFolder& folder) {
       comparison.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-      MemoryBlocks blocks(text);
-      console::ItemReader reader(blocks);
-      reader.Start(0);
-      dialogue::SearchEntries(reader, start, comparison, listing, 0);
+      MemoryReader memory(text);
+      dialogue::SearchEntries(memory.reader, start, comparison, listing, 0);
     }
     SetBytes(state, bytes);
   });
@@ -258,11 +254,9 @@ void RegisterAll(const BenchFolder& folder) {
   });
   benchmark::RegisterBenchmark("memory_lookup_pass", [=](benchmark::State& state) {
     for (auto _ : state) {
-      MemoryBlocks blocks(text);
-      console::ItemReader reader(blocks);
-      reader.Start(0);
+      MemoryReader memory(text);
       dialogue::CurrentEntry current;
-      if (!dialogue::LookupEntries(reader, last, current, 0)) state.SkipWithError("not found");
+      if (!dialogue::LookupEntries(memory.reader, last, current, 0)) state.SkipWithError("not found");
     }
     SetBytes(state, bytes);
   });
