@@ -168,16 +168,13 @@ std::vector<int> AllowedProcessors() {
   return cpus;
 }
 
-// pid (0: this process) runs on any of cpus from now on; a -1 among them leaves it as it
-// is.
+// pid (0: this process) runs on any of cpus from now on; no cpus leaves it as it is.
 void PinTo(pid_t pid, const std::vector<int>& cpus) {
+  if (cpus.empty()) return;
   cpu_set_t set;
   CPU_ZERO(&set);
-  for (const int cpu : cpus) {
-    if (cpu < 0) return;
-    CPU_SET(cpu, &set);
-  }
-  if (!cpus.empty()) sched_setaffinity(pid, sizeof set, &set);
+  for (const int cpu : cpus) CPU_SET(cpu, &set);
+  sched_setaffinity(pid, sizeof set, &set);
 }
 
 // The floor of a whole search: the bare 128-byte reads of its two passes, the lookup's
@@ -217,16 +214,21 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
   const std::int64_t lookup_bytes = BytesLookedUp(ReadWhole(dictionary), word);
   std::vector<double> search_ms, search_cpu_ms, search_bytes, peak_kb, floor_ms, over_floor;
   for (int i = 0; i < counts.at("searches"); ++i) {
-    // Where the processors cannot be told, nothing is pinned (-1).
-    const int here = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i) % cpus.size()];
-    const int other = cpus.empty() ? -1 : cpus[static_cast<std::size_t>(i + 1) % cpus.size()];
+    // The k-th processor, as a set of one; where the processors cannot be told, none, and
+    // nothing is pinned.
+    const auto nth = [&cpus](int k) {
+      return cpus.empty() ? std::vector<int>{}
+                          : std::vector<int>{cpus[static_cast<std::size_t>(k) % cpus.size()]};
+    };
+    const std::vector<int> here = nth(i);
+    const std::vector<int> other = nth(i + 1);
     e2e::PtySession s(options);
     Require(AtWordPrompt(s), "start");
     TypeWord(s, word);
-    PinTo(s.pid(), {here});
-    PinTo(0, {here});
+    PinTo(s.pid(), here);
+    PinTo(0, here);
     const double floor_before = FloorMs(dictionary, lookup_bytes);
-    PinTo(0, {other});
+    PinTo(0, other);
     const long long bytes_before = s.BytesReceived();
     const double cpu_before = ProcessorMs(s.pid());
     const double start = NowMs();
@@ -234,7 +236,7 @@ int Run(const std::map<std::string, int>& counts, const std::string& program) {
     s.Send(ENTER_NO_SAVE + std::string(pauses, 'x'));
     Require(ShownAboveCursor(s, FINISHED), "the search");
     search_ms.push_back(NowMs() - start);
-    PinTo(0, {here});
+    PinTo(0, here);
     floor_ms.push_back((floor_before + FloorMs(dictionary, lookup_bytes)) / 2);
     over_floor.push_back(search_ms.back() / floor_ms.back());
     PinTo(0, cpus);
