@@ -9,8 +9,10 @@
 
 namespace e2e {
 
-FixtureFolder::FixtureFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "voxibar-e2e-XXXXXX").string();
+FixtureFolder::FixtureFolder(const std::string& parent) {
+  const std::filesystem::path in =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (in / "voxibar-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -27,6 +27,7 @@
 #include "console/files/file_names.h"
 #include "console/files/item_reader.h"
 #include "console/screen/screen.h"
+#include "tests/support/ordinary_user.h"
 
 namespace console {
 namespace {
@@ -46,12 +47,12 @@ int ErrorOf(const std::function<void()>& call) {
   return 0;
 }
 
-// Runs call in a child process (optionally as an unprivileged user) and returns the
+// Runs call in a child process (as the ordinary user when one is given) and returns the
 // error number it raised, 0 when it returned; for what must not touch this process.
-int ErrorInChild(const std::function<void()>& call, bool unprivileged = false) {
+int ErrorInChild(const std::function<void()>& call, const e2e::OrdinaryUser* as = nullptr) {
   const pid_t child = fork();
   if (child == 0) {
-    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
+    if (as != nullptr && !as->Become()) _exit(250);
     try {
       call();
     } catch (const RunTimeError& e) {
@@ -248,14 +249,16 @@ TEST_F(TextFilesTest, OnlyTheFirst255CharactersAreUsed) {
 
 TEST_F(TextFilesTest, RefusedAccessIs75) {
   // Root reads and writes files whatever their mode, so the opens run as nobody.
+  const e2e::OrdinaryUser user;
+  if (!user.ok()) GTEST_SKIP() << user.why_not();
   fs::permissions(directory_, fs::perms(0755));
   WriteFile("readonly.txt", "x\r\n");
   fs::permissions("readonly.txt", fs::perms(0444));
   WriteFile("secret.txt", "x\r\n");
   fs::permissions("secret.txt", fs::perms::none);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", HERE); }, true),
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", HERE); }, &user),
             error::ACCESS_DENIED);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", HERE); }, true),
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", HERE); }, &user),
             error::ACCESS_DENIED);
   EXPECT_EQ(ReadFile("readonly.txt"), "x\r\n");
 }
@@ -555,6 +558,8 @@ class SpareFileTest : public TextFilesTest, public testing::WithParamInterface<S
 
 TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   const SpareCase& c = GetParam();
+  const e2e::OrdinaryUser user;
+  if (c.as_user && !user.ok()) GTEST_SKIP() << user.why_not();
   fs::create_directories("sub/deeper");
   WriteFile("dico.txt", "x\r\n");
   WriteFile("other.txt", "x\r\n");
@@ -575,7 +580,8 @@ TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   };
   const std::string name = path(c.name);
   const std::string spare = path(c.spare);
-  EXPECT_EQ(ErrorInChild([&] { TextFiles(nullptr).OpenOutput(2, name, HERE, spare); }, c.as_user),
+  EXPECT_EQ(ErrorInChild([&] { TextFiles(nullptr).OpenOutput(2, name, HERE, spare); },
+                         c.as_user ? &user : nullptr),
             c.refused ? error::ACCESS_DENIED : 0);
   EXPECT_EQ(ReadFile("dico.txt"), "x\r\n");
   if (!c.refused && fs::exists(name)) {
