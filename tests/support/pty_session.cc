@@ -240,6 +240,15 @@ testing::AssertionResult PtySession::Settle(int quiet_ms, int timeout_ms) {
   return testing::AssertionFailure() << "output never stopped";
 }
 
+testing::AssertionResult PtySession::WaitUntilRead(int timeout_ms) {
+  return WaitFor(
+      [&] {
+        int waiting = 0;
+        return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      "the program to read the bytes sent", timeout_ms);
+}
+
 void PtySession::Resize(int rows, int columns) {
   screen_.Resize(rows, columns);
   winsize size{};

@@ -622,15 +622,20 @@ INSTANTIATE_TEST_SUITE_P(Names, SpareFileTest, testing::ValuesIn(SPARE_FILES),
 class FifoTest : public TextFilesTest {
  protected:
   static constexpr int WAIT_MS = 300;
+  // The other end comes a tenth of a second after the open; on a busy machine it may take
+  // much longer to be scheduled, which must not fail the test.
+  static constexpr int PATIENT_WAIT_MS = 30000;
   void SetUp() override {
     TextFilesTest::SetUp();
     ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
   }
-  TextFiles fifo_files_{nullptr, [] {
-                          DevicePaths paths;
-                          paths.fifo_wait_ms = WAIT_MS;
-                          return paths;
-                        }()};
+  static TextFiles Waiting(int ms) {
+    DevicePaths paths;
+    paths.fifo_wait_ms = ms;
+    return TextFiles(nullptr, paths);
+  }
+  TextFiles fifo_files_ = Waiting(WAIT_MS);
+  TextFiles patient_files_ = Waiting(PATIENT_WAIT_MS);
 };
 
 // Runs other_end in a child after delay_ms; the child is reaped when this goes.
@@ -665,41 +670,53 @@ TEST_F(FifoTest, WithoutAReaderOrWriterIs57) {
 TEST_F(FifoTest, AReaderThatComesInTimeGetsTheLines) {
   std::string got;
   {
-    OtherEnd reader(WAIT_MS / 3, [] {
+    OtherEnd reader(100, [] {
       std::ifstream in("pipe.txt", std::ios::binary);
       std::ofstream("got.txt", std::ios::binary) << in.rdbuf();
     });
-    fifo_files_.OpenOutput(2, "pipe.txt", HERE);
-    fifo_files_.WriteText(2, "don", HERE);
-    fifo_files_.WriteLineEnd(2, HERE);
-    fifo_files_.CloseFile(2, HERE);
+    patient_files_.OpenOutput(2, "pipe.txt", HERE);
+    patient_files_.WriteText(2, "don", HERE);
+    patient_files_.WriteLineEnd(2, HERE);
+    patient_files_.CloseFile(2, HERE);
   }
   EXPECT_EQ(ReadFile("got.txt"), "don\r\n");
 }
 
 TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
-  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "one");
+  OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
+  patient_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(patient_files_.Reader(1, HERE).ReadItemView(HERE), "one");
 }
 
 TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
-  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary); });
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(ErrorOf([&] { fifo_files_.Reader(1, HERE).ReadItemView(HERE); }),
+  OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary); });
+  patient_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(ErrorOf([&] { patient_files_.Reader(1, HERE).ReadItemView(HERE); }),
             error::INPUT_PAST_END);
 }
 
 TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
-  // The writer is there at once but writes only after the wait would have run out.
-  OtherEnd writer(0, [] {
-    std::ofstream out("pipe.txt", std::ios::binary);
-    usleep(2 * WAIT_MS * 1000);
-    out << "late\r\n";
-  });
-  usleep(WAIT_MS * 1000 / 3);
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+  // The writer is there before the open (a reader of the test's own lets its open
+  // through), and writes only after the wait would have run out.
+  const int held = open("pipe.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  {
+    OtherEnd writer(0, [&] {
+      std::ofstream out("pipe.txt", std::ios::binary);
+      if (write(ready[1], "w", 1) != 1) _exit(1);
+      usleep(2 * WAIT_MS * 1000);
+      out << "late\r\n";
+    });
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer never opened the FIFO";
+    fifo_files_.OpenInput(1, "pipe.txt", HERE);
+    close(held);
+    EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+  }
+  close(ready[0]);
 }
 
 TEST_F(FifoTest, AReaderThatGoesAwayIs57) {
