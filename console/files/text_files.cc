@@ -111,8 +111,7 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location,
   Reserve(location);
   file->device = DeviceOf(used);
   if (file->device == Device::DISK) {
-    const std::optional<FileIdentity> kept =
-        spare.empty() ? std::nullopt : IdentityOf(UsedName(spare));
+    const SpareFile kept = spare.empty() ? SpareFile() : SpareFile(UsedName(spare));
     const OpenResult opened = OpenDiskOutput(used, kept, devices_.fifo_wait_ms);
     Check(opened.error, location, used);
     file->fd = opened.fd;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/support/command_run.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
 
@@ -52,6 +53,45 @@ class Mount {
 
  private:
   std::string target_;
+};
+
+CommandResult Run(const std::string& program, std::vector<std::string> args) {
+  CommandOptions o;
+  o.program = program;
+  o.args = std::move(args);
+  return RunCommand(o);
+}
+
+// A FUSE view of a folder (bindfs) for the length of a test, open to every user. Its files
+// have a device of their own.
+class FuseView {
+ public:
+  FuseView(const std::string& source, const std::string& target) {
+    std::filesystem::create_directory(target);
+    chmod(target.c_str(), 0777);
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      why_ = "no FUSE here (/dev/fuse cannot be opened)";
+      return;
+    }
+    const CommandResult run = Run("bindfs", {"-o", "allow_other", source, target});
+    if (run.status != 0) {
+      why_ = "bindfs cannot mount a FUSE view here (status " + std::to_string(run.status) +
+             "): " + run.err;
+      return;
+    }
+    target_ = target;
+  }
+  ~FuseView() {
+    if (!target_.empty()) Run("fusermount", {"-u", "-z", target_});
+  }
+  FuseView(const FuseView&) = delete;
+  FuseView& operator=(const FuseView&) = delete;
+  // Empty when mounted, else why not.
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string target_;
+  std::string why_;
 };
 
 // The immutable attribute on a file, taken off again at the end (else it cannot be removed).
@@ -394,6 +434,13 @@ bool WritableByNobody(const std::string& path) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The dictionary moved into a new folder of the fixture that anyone may write in.
+void MoveIntoFolder(const FixtureFolder& f, const char* folder) {
+  std::filesystem::create_directory(f.PathOf(folder));
+  chmod(f.PathOf(folder).c_str(), 0777);
+  std::filesystem::rename(f.PathOf("dico.txt"), f.PathOf(std::string(folder) + "/dico.txt"));
+}
+
 std::vector<DictionaryAlias> DictionaryAliases() {
   return {
       {"SameName", "dico", Ready},
@@ -415,6 +462,33 @@ std::vector<DictionaryAlias> DictionaryAliases() {
          keep.push_back(bound);
          return bound->mounted() ? std::string() : "no bind mount (needs root)";
        }},
+      // A FUSE view of the dictionary's folder: the same file under another device and
+      // inode, told by its bytes.
+      {"FuseView", "../view/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         MoveIntoFolder(f, "w");
+         auto view = std::make_shared<FuseView>(f.PathOf("w"), f.PathOf("view"));
+         keep.push_back(view);
+         return view->why();
+       },
+       "w"},
+      // The program in an overlay whose lower folder holds the dictionary, the name typed
+      // through the lower folder: the merged file has the overlay's device.
+      {"OverlayLowerFolder", "../lower/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         MoveIntoFolder(f, "lower");
+         for (const char* folder : {"upper", "work"}) {
+           std::filesystem::create_directory(f.PathOf(folder));
+         }
+         const std::string options = "lowerdir=" + f.PathOf("lower") + ",upperdir=" +
+                                     f.PathOf("upper") + ",workdir=" + f.PathOf("work");
+         auto overlay =
+             std::make_shared<Mount>("overlay", f.PathOf("merged"), "overlay", 0, options.c_str());
+         keep.push_back(overlay);
+         chmod(f.PathOf("merged").c_str(), 0777);
+         return overlay->mounted() ? std::string() : "no overlay mount (needs root)";
+       },
+       "merged"},
       {"ProcCwd", "/proc/self/cwd/dico", Ready},
       {"ProcFd", "/proc/self/fd/7/dico", Ready, "", {"/bin/sh", "-c", "exec 7<. && exec \"$0\""}},
       // Folders that can be entered but not listed (as an ordinary user): the letter-case
@@ -489,7 +563,9 @@ TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   EXPECT_TRUE(EndedWithError(s, 75, 13));
   EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
   EXPECT_EQ(s.Row(11), "? " + c.typed);
-  EXPECT_EQ(folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt"), before);
+  const std::string after = folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt");
+  EXPECT_TRUE(after == before) << "the dictionary holds " << after.size() << " of its "
+                               << before.size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Aliases, DictionaryAsResultFile, testing::ValuesIn(AliasRuns()),

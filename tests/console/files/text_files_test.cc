@@ -557,7 +557,7 @@ TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   const SpareCase& c = GetParam();
   fs::create_directories("sub/deeper");
   WriteFile("dico.txt", "x\r\n");
-  WriteFile("other.txt", "x\r\n");
+  WriteFile("other.txt", "y\r\n");  // the same size, other bytes
   fs::create_symlink("dico.txt", "link.txt");
   fs::create_hard_link("dico.txt", "sub/hard.txt");
   // A folder that can be entered but not listed: the letter-case lookup finds nothing
@@ -610,6 +610,53 @@ INSTANTIATE_TEST_SUITE_P(Names, SpareFileTest, testing::ValuesIn(SPARE_FILES),
                            return CaseName(info.index, info.param.name, info.param.spare) +
                                   (info.param.as_user ? "_as_nobody" : "");
                          });
+
+// A file that is the dictionary by its bytes (a FUSE view or an overlay shows it under
+// another device and inode) is spared as well: same size and same bytes, however far
+// into the file the first difference lies.
+struct ContentCase {
+  const char* name;
+  std::string dictionary;
+  std::string other;
+  bool refused;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+class SpareContentTest : public TextFilesTest, public testing::WithParamInterface<ContentCase> {};
+
+TEST_P(SpareContentTest, SameBytesAreTheDictionary) {
+  const ContentCase& c = GetParam();
+  WriteFile("dico.txt", c.dictionary);
+  WriteFile("copy.txt", c.other);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, "copy.txt", HERE, "dico.txt"); }),
+            c.refused ? error::ACCESS_DENIED : 0);
+  EXPECT_EQ(ReadFile("dico.txt"), c.dictionary);
+  EXPECT_EQ(ReadFile("copy.txt"), c.refused ? c.other : "");
+}
+
+// Larger than the pieces the comparison reads, with a byte changed at a given place.
+std::string Large(std::size_t size, std::size_t changed = std::string::npos) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) text += "NAw" + std::to_string(i) + "/x\r\n";
+  text.resize(size);
+  if (changed != std::string::npos) text[changed] ^= 1;
+  return text;
+}
+
+const ContentCase CONTENT_CASES[] = {
+    {"ACopy", "NAb3/bon\r\n", "NAb3/bon\r\n", true},
+    {"SameSizeFirstByteDiffers", "NAb3/bon\r\n", "MAb3/bon\r\n", false},
+    {"OneByteLonger", "NAb3/bon\r\n", "NAb3/bon\r\n\n", false},
+    {"ALargeCopy", Large(200000), Large(200000), true},
+    {"LargeLastByteDiffers", Large(200000), Large(200000, 199999), false},
+    {"LargeDiffersAtAPieceBoundary", Large(200000), Large(200000, 16384), false},
+    // Emptying an empty file loses nothing.
+    {"BothEmpty", "", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contents, SpareContentTest, testing::ValuesIn(CONTENT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO with nobody at its other end is waited for briefly, then refused as a device
 // that does not answer; one whose other end comes in time works as a file.
