@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -314,6 +315,28 @@ struct Refusal {
   bool as_user = false;  // run the program as an ordinary user (root passes every mode)
 };
 
+// A typed name of length characters that reaches the file notes in the folder: "./" and
+// "/" in front of it, as many as it takes.
+std::string NotesAt(std::size_t length) {
+  std::string typed = (length - 5) % 2 == 0 ? "" : "/";
+  while (typed.size() + 5 < length) typed = "./" + typed;
+  return typed + "notes";
+}
+
+std::string WithNotes(const FixtureFolder& f, std::vector<std::shared_ptr<void>>&) {
+  f.Write("notes", "kept\r\n");
+  return "";
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<Refusal> Refusals() {
   return {
       {"MissingDirectory", "nodir/res", 76,
@@ -359,6 +382,12 @@ std::vector<Refusal> Refusals() {
          return std::string();
        },
        true},
+      // Too long with ".txt" for the 255 characters a name may have: cut to the limit, it
+      // would name notes., notes.t, notes.tx and, at 255, overwrite notes.
+      {"LongerThanTheLimitBy1", NotesAt(252), 64, WithNotes},
+      {"LongerThanTheLimitBy2", NotesAt(253), 64, WithNotes},
+      {"LongerThanTheLimitBy3", NotesAt(254), 64, WithNotes},
+      {"LongerThanTheLimitBy4", NotesAt(255), 64, WithNotes},
   };
 }
 
@@ -384,20 +413,45 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
       GTEST_SKIP() << "no setpriv to run the program as an ordinary user";
     }
   }
+  const std::vector<std::string> before = Listing(folder.path());
   PtySession s(o);
   ASSERT_TRUE(SearchSavingTo(s, c.typed));
-  EXPECT_TRUE(EndedWithError(s, c.error, 13));
-  EXPECT_EQ(s.Row(11), "? " + c.typed);
-  EXPECT_EQ(s.Row(12), "");
-  if (std::filesystem::is_regular_file(folder.PathOf("res.txt"))) {
-    EXPECT_EQ(folder.Read("res.txt"), "kept\r\n");
+  // The typed name's rows from row 11, an empty row, the report.
+  const int rows = static_cast<int>(("? " + c.typed).size() + 79) / 80;
+  EXPECT_TRUE(EndedWithError(s, c.error, 11 + rows + 1));
+  std::string typed;
+  for (int row = 11; row < 11 + rows; ++row) typed += s.Row(row);
+  EXPECT_EQ(typed, "? " + c.typed);
+  EXPECT_EQ(s.Row(11 + rows), "");
+  for (const char* kept : {"res.txt", "notes"}) {
+    if (std::filesystem::is_regular_file(folder.PathOf(kept))) {
+      EXPECT_EQ(folder.Read(kept), "kept\r\n") << kept;
+    }
   }
+  EXPECT_EQ(Listing(folder.path()), before) << "no file made or removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedResultFile, testing::ValuesIn(Refusals()),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            return info.param.name;
                          });
+
+TEST(Faults, TheLongestResultNameThatFitsIsUsedWhole) {
+  // 251 characters and ".txt": exactly the limit, saved under the name shown.
+  FixtureFolder folder;
+  ManyMatches(folder, 1);
+  folder.Write("notes", "kept\r\n");
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, NotesAt(251)));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
+  s.Send("c");
+  ASSERT_TRUE(s.WaitForText(CHOICE));
+  EXPECT_NE(s.Text().find("notes.txt"), std::string::npos) << s.Text();
+  EXPECT_EQ(folder.Read("notes.txt"), ResultLine("beau") + ResultLine("w0001"));
+  EXPECT_EQ(folder.Read("notes"), "kept\r\n");
+  s.Send("q");
+  EXPECT_TRUE(s.WaitExit().exited);
+}
 
 // Every way of naming the dictionary as the result file: refused with 75 before anything
 // is written, the dictionary untouched, whether the folders can be listed or not.
