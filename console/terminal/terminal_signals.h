@@ -37,9 +37,14 @@ struct SignalEvents {
 // SIGQUIT does.
 void InstallTerminalSignals(int fd, const termios& modes, std::string_view restore_bytes);
 
-// Whether the terminal is in the program's modes, so that an emergency restore has
-// something to put back.
-void ArmEmergencyRestore(bool armed);
+// The terminal is in the program's modes: a signal that ends the process puts it back.
+void ArmEmergencyRestore();
+
+// Puts the terminal back: the modes found at start, then the restore bytes, written
+// without blocking on an output that Ctrl-S stopped (it is resumed). The one place that
+// restores the terminal, for every way out: a normal end, a suspension, a signal. The
+// emergency restore stays armed until this has finished.
+void RestoreTerminal();
 
 // The program's own modes, set again after a suspension that the handler carries out.
 void SetProgramModes(const termios& modes);
