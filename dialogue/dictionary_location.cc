@@ -10,6 +10,7 @@
 
 #include "console/files/file_names.h"
 #include "dialogue/screen_texts.h"
+#include "dialogue/word_encoding.h"
 
 #if !defined(VOXIBAR_DICTIONARY_FROM_BINARY) || !defined(VOXIBAR_INSTALLED_DICTIONARY)
 #error "the installed dictionary's paths are set by the build"
@@ -54,7 +55,7 @@ std::optional<std::string> DefaultDictionary() {
 }
 
 std::optional<std::string> FullScreenDictionaryProblem(std::string_view name) {
-  const std::string quoted(name);
+  const std::string quoted = Printable(name);
   const std::string_view used = console::UsedName(name);
   if (console::NameError(used) != 0) return quoted + ": not a valid file name";
   if (console::DeviceOf(used) != console::Device::DISK) return quoted + ": a device, not a file";

@@ -8,6 +8,7 @@
 #include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/screen_texts.h"
+#include "dialogue/word_encoding.h"
 
 namespace dialogue {
 namespace {
@@ -199,9 +200,10 @@ std::string ExplainError(const console::RunTimeError& error, const ExplanationCo
   std::string_view name = error.file();
   if (name.empty() && dictionary) name = context.dictionary;
   const File file = Describe(name, context.folder);
-  return "voxibar: error " + std::to_string(error.number()) + " (" +
-         std::string(NameOf(error.number())) +
-         "): " + Words(error.number(), dictionary, file, context);
+  // Names of files and folders may hold any bytes; the line holds none a terminal acts on.
+  return Printable("voxibar: error " + std::to_string(error.number()) + " (" +
+                   std::string(NameOf(error.number())) +
+                   "): " + Words(error.number(), dictionary, file, context));
 }
 
 }  // namespace dialogue

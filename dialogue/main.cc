@@ -32,6 +32,7 @@
 #include "dialogue/error_explanation.h"
 #include "dialogue/error_report.h"
 #include "dialogue/screen_texts.h"
+#include "dialogue/word_encoding.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ int FullScreen(std::string_view dictionary) {
   try {
     terminal = console::Terminal::Open();
   } catch (const console::TerminalSetupError& e) {
-    std::fprintf(stderr, "voxibar: %s\n", e.what());
+    // It may name the terminal type, which the environment gives.
+    std::fprintf(stderr, "voxibar: %s\n", dialogue::Printable(e.what()).c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     // The terminal's description did not fit: memory too tight to start.
