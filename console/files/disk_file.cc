@@ -76,8 +76,8 @@ SpareFile::SpareFile(std::string_view used) {
   }
 }
 
-SpareFile SpareFile::Held(std::string_view bytes) {
-  SpareFile spare;
+SpareFile SpareFile::Held(std::string_view used, std::string_view bytes) {
+  SpareFile spare(used);
   spare.held_ = bytes;
   return spare;
 }

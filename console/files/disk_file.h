@@ -38,8 +38,9 @@ class SpareFile {
   // its bytes can be compared (letter case ignored where the folder can be listed,
   // symbolic links followed). Nothing to spare for a device name or when nothing is there.
   explicit SpareFile(std::string_view used);
-  // Bytes held in memory in place of a file (a dictionary read once from a pipe).
-  static SpareFile Held(std::string_view bytes);
+  // The file that used names, whose bytes are held in memory (a dictionary read once
+  // from a pipe): compared with those.
+  static SpareFile Held(std::string_view used, std::string_view bytes);
   ~SpareFile();
   SpareFile(const SpareFile&) = delete;
   SpareFile& operator=(const SpareFile&) = delete;

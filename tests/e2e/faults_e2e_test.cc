@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -15,11 +16,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
@@ -626,6 +630,140 @@ INSTANTIATE_TEST_SUITE_P(Aliases, DictionaryAsResultFile, testing::ValuesIn(Alia
                          [](const testing::TestParamInfo<AliasRun>& info) {
                            return std::string(info.param.alias.name) +
                                   (info.param.as_user ? "AsNobody" : "AsRoot");
+                         });
+
+// A dictionary named with -d that is no regular file, or whose path is longer than the
+// 255 characters of a typed name: every search of the full-screen program reads the same
+// entries (the bytes of a pipe or device are read once, before the screen is taken), or
+// it is refused before the screen with the reason.
+struct NamedDictionary {
+  const char* name;
+  // Prepares the fixture (its dictionary.txt holds beau and two matches) and the session.
+  std::function<void(const FixtureFolder&, SessionOptions&, std::vector<std::shared_ptr<void>>&)>
+      setup;
+  std::string refusal = {};  // the message on standard error; empty: the searches run
+};
+
+void PrintTo(const NamedDictionary& c, std::ostream* os) { *os << c.name; }
+
+// Runs the program as the last command of a shell line, the dictionary's text at hand.
+void ThroughTheShell(SessionOptions& o, const char* shell, const std::string& line) {
+  o.program = shell;
+  o.args = {"-c", line, VOXIBAR_BINARY};
+}
+
+// A writer that opens a FIFO once a reader is there, writes text and closes it, from a
+// thread of its own; it gives up after ten seconds, and a reader that goes away only
+// ends its writing.
+class FifoWriter {
+ public:
+  FifoWriter(std::string path, std::string text)
+      : thread_([path = std::move(path), text = std::move(text)] {
+          signal(SIGPIPE, SIG_IGN);
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          int fd = -1;
+          while (fd < 0 && std::chrono::steady_clock::now() < end) {
+            fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (fd < 0) return;
+          fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+          for (std::string_view rest = text; !rest.empty();) {
+            const ssize_t n = write(fd, rest.data(), rest.size());
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+          }
+          close(fd);
+        }) {}
+  ~FifoWriter() { thread_.join(); }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+std::vector<NamedDictionary> NamedDictionaries() {
+  return {
+      {"StandardInputAPipe",
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         ThroughTheShell(o, "/bin/sh", "cat dictionary.txt | exec \"$0\" -d /dev/stdin");
+       }},
+      {"ProcessSubstitution",
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         ThroughTheShell(o, "/bin/bash", "exec \"$0\" -d <(cat dictionary.txt)");
+       }},
+      {"FifoWithAWriter",
+       [](const FixtureFolder& f, SessionOptions& o, auto& keep) {
+         mkfifo(f.PathOf("fifo").c_str(), 0644);
+         keep.push_back(std::make_shared<FifoWriter>(f.PathOf("fifo"), f.Read("dictionary.txt")));
+         o.args = {"-d", "fifo"};
+       }},
+      {"FifoWithoutAWriter",
+       [](const FixtureFolder& f, SessionOptions& o, auto&) {
+         mkfifo(f.PathOf("fifo").c_str(), 0644);
+         o.args = {"-d", "fifo"};
+       },
+       "voxibar: fifo: nobody writes to it (a FIFO without a writer)\n"},
+      {"EndlessDevice",
+       [](const FixtureFolder&, SessionOptions& o, auto&) { o.args = {"-d", "/dev/zero"}; },
+       "voxibar: /dev/zero: more than 64 MiB, and not a regular file (the full-screen program "
+       "reads such a dictionary into memory)\n"},
+      {"PathLongerThanANameMayBe",
+       [](const FixtureFolder& f, SessionOptions& o, auto&) {
+         const std::string folder = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+                                    std::string(100, 'c');
+         std::filesystem::create_directories(f.PathOf(folder));
+         std::filesystem::rename(f.PathOf("dictionary.txt"), f.PathOf(folder + "/dico.txt"));
+         o.args = {"-d", folder + "/dico.txt"};
+       }},
+  };
+}
+
+class DictionaryOfD : public testing::TestWithParam<NamedDictionary> {};
+
+TEST_P(DictionaryOfD, EverySearchReadsTheSameEntriesOrItIsRefusedFirst) {
+  const NamedDictionary& c = GetParam();
+  FixtureFolder folder;
+  Dictionary().Entry("bO/beau").Entry("bo/bot").Entry("bu/bout").FillTo(ENTRY_COUNT).WriteTo(folder);
+  std::filesystem::rename(folder.PathOf("dico.txt"), folder.PathOf("dictionary.txt"));
+  SessionOptions o = InFolder(folder);
+  o.stderr_path = folder.PathOf("stderr");
+  std::vector<std::shared_ptr<void>> keep;
+  c.setup(folder, o, keep);
+  PtySession s(o);
+  if (!c.refusal.empty()) {
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+    EXPECT_EQ(folder.Read("stderr"), c.refusal);
+    EXPECT_EQ(s.Text().find(TITLE), std::string::npos) << "refused before the screen";
+    EXPECT_TRUE(ModesRestored(s));
+    return;
+  }
+  // Two searches: four passes over the same entries.
+  for (int search = 1; search <= 2; ++search) {
+    SCOPED_TRACE("search " + std::to_string(search));
+    ASSERT_TRUE(AtWordPrompt(s)) << folder.Read("stderr");
+    s.Send("beau\r");
+    ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+    s.Send("n");
+    ASSERT_TRUE(s.WaitForText(FINISHED));
+    EXPECT_EQ(s.Row(3), "beau / beau");
+    EXPECT_EQ(s.Row(4), "beau / bot");
+    EXPECT_EQ(s.Row(5), "beau / bout");
+    EXPECT_EQ(s.Row(7), FINISHED);
+    s.Send("c");
+    ASSERT_TRUE(s.WaitForText(CHOICE));
+    s.Send(search == 1 ? "o" : "q");
+  }
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << s.Text();
+  EXPECT_EQ(folder.Read("stderr"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(NotRegularOrLong, DictionaryOfD, testing::ValuesIn(NamedDictionaries()),
+                         [](const testing::TestParamInfo<NamedDictionary>& info) {
+                           return info.param.name;
                          });
 
 // How a run under a limit ended: every one must be clean.

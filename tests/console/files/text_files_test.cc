@@ -246,6 +246,37 @@ TEST_F(TextFilesTest, OnlyTheFirst255CharactersAreUsed) {
   EXPECT_EQ(Entries("."), std::set<std::string>{used});
 }
 
+TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) {
+  // A path past the limit, to a file on disk: opened under its whole name.
+  const std::string deep = std::string(200, 'd') + "/" + std::string(100, 'e');
+  fs::create_directories(deep);
+  WriteFile(deep + "/dico.txt", "one\r\n");
+  files_.NameFile(deep + "/dico.txt");
+  files_.OpenInput(1, deep + "/dico.txt", HERE);
+  EXPECT_EQ(ReadItem(1), "one");
+  files_.CloseFile(1, HERE);
+
+  // Held bytes stand for the file, which need not be there: each opening starts again at
+  // their first byte, and closing has no handle to fail on.
+  TextFiles held(nullptr);
+  held.NameFile("/dev/stdin", "one\r\ntwo\r\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    held.OpenInput(1, "/dev/stdin", HERE);
+    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "one");
+    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "two");
+    EXPECT_EQ(ErrorOf([&] { held.Reader(1, HERE).ReadItemView(HERE); }), error::INPUT_PAST_END);
+    held.CloseFile(1, HERE);
+  }
+  // A copy of the held bytes is the dictionary too; another file is emptied.
+  WriteFile("copy.txt", "one\r\ntwo\r\n");
+  WriteFile("other.txt", "one\r\ntwO\r\n");
+  EXPECT_EQ(ErrorOf([&] { held.OpenOutput(2, "copy.txt", HERE, "/dev/stdin"); }),
+            error::ACCESS_DENIED);
+  EXPECT_EQ(ReadFile("copy.txt"), "one\r\ntwo\r\n");
+  held.OpenOutput(2, "other.txt", HERE, "/dev/stdin");
+  EXPECT_EQ(ReadFile("other.txt"), "");
+}
+
 TEST_F(TextFilesTest, RefusedAccessIs75) {
   // Root reads and writes files whatever their mode, so the opens run as nobody.
   fs::permissions(directory_, fs::perms(0755));
