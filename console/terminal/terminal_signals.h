@@ -1,8 +1,9 @@
 // The process's signal handling while the terminal is in the program's modes. Handlers
 // only record what happened (window resized, suspend asked, continued), to be acted on at
 // the terminal's next service point; the exceptions are a signal that ends the process,
-// whose handler puts the terminal back first (output resumed, one write and one
-// tcsetattr, all safe inside a handler) and then lets the signal end it as it would have
+// whose handler puts the terminal back first (its modes, then output resumed and the
+// restore bytes written without blocking, all safe inside a handler; see RestoreTerminal)
+// and then lets the signal end it as it would have
 // (std::terminate does the same), the break key, and a suspension that comes while the
 // terminal is idle (see TerminalBusy).
 //
