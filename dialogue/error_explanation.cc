@@ -8,6 +8,7 @@
 #include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/screen_texts.h"
+#include "dialogue/word_encoding.h"
 
 namespace dialogue {
 namespace {
@@ -91,6 +92,7 @@ struct File {
   std::string path;    // a device name as it stands
   std::string folder;  // "" for a device
   std::string base;
+  std::size_t length = 0;  // of the name as the program used it
 };
 
 File Describe(std::string_view name, std::string_view working_folder) {
@@ -101,6 +103,7 @@ File Describe(std::string_view name, std::string_view working_folder) {
     return file;
   }
   file.named = true;
+  file.length = name.size();
   if (console::DeviceOf(name) != console::Device::DISK) {
     file.device = true;
     file.path = name.substr(0, 5);
@@ -160,6 +163,11 @@ std::string Words(int number, bool dictionary, const File& file, const Explanati
     case error::DISK_NOT_READY:
       return path + ": the disk is not ready";
     case error::BAD_FILE_NAME:
+      if (file.length > static_cast<std::size_t>(console::NAME_LIMIT)) {
+        return "the result file's name is " + std::to_string(file.length) +
+               " characters long with its .txt, more than the " +
+               std::to_string(console::NAME_LIMIT) + " a file name may have; nothing was written";
+      }
       if (file.device) return path + " is a serial port, which cannot take the results";
       return path + " cannot name a file: a part of it is too long for the file system";
     case error::BAD_FILE_MODE:
@@ -192,9 +200,10 @@ std::string ExplainError(const console::RunTimeError& error, const ExplanationCo
   std::string_view name = error.file();
   if (name.empty() && dictionary) name = context.dictionary;
   const File file = Describe(name, context.folder);
-  return "voxibar: error " + std::to_string(error.number()) + " (" +
-         std::string(NameOf(error.number())) +
-         "): " + Words(error.number(), dictionary, file, context);
+  // Names of files and folders may hold any bytes; the line holds none a terminal acts on.
+  return Printable("voxibar: error " + std::to_string(error.number()) + " (" +
+                   std::string(NameOf(error.number())) +
+                   "): " + Words(error.number(), dictionary, file, context));
 }
 
 }  // namespace dialogue

@@ -19,7 +19,8 @@ struct ExplanationContext {
 };
 
 // The explanation of error, without a line end. The file concerned is the one the error
-// carries, else the dictionary when the error comes from a dictionary pass.
+// carries, else the dictionary when the error comes from a dictionary pass. Control bytes
+// and bytes that are no UTF-8 in the names are escaped as the command line shows words.
 std::string ExplainError(const console::RunTimeError& error, const ExplanationContext& context);
 
 }  // namespace dialogue

@@ -18,6 +18,7 @@
 #include "console/files/run_time_error.h"
 #include "dialogue/descriptor_source.h"
 #include "dialogue/entry_parser.h"
+#include "dialogue/word_encoding.h"
 
 namespace dialogue {
 namespace {
@@ -117,11 +118,11 @@ Lexicon Read(console::BlockSource& inner, std::string_view name, const std::stri
     reader.Start(0);
     while (!reader.AtEnd(0)) {
       if (!lexicon.TakeItem(reader.ReadItemView(0))) {
-        throw DictionaryError(std::string(name) + ": too large (more than 4 GiB of entries)");
+        throw DictionaryError(Printable(name) + ": too large (more than 4 GiB of entries)");
       }
     }
   } catch (const console::RunTimeError& e) {
-    std::string message(name);
+    std::string message = Printable(name);
     if (e.number() != console::error::INPUT_PAST_END) {
       message += ": ";
       message += reason != nullptr && !reason->empty() ? *reason : "read error";
@@ -138,7 +139,7 @@ Lexicon Read(console::BlockSource& inner, std::string_view name, const std::stri
     throw DictionaryError(message);
   }
   if (lexicon.size() == 0) {
-    throw DictionaryError(std::string(name) +
+    throw DictionaryError(Printable(name) +
                           ": no dictionary entry in the file (lines such as NMb3/bon)");
   }
   return lexicon;
@@ -181,7 +182,7 @@ Lexicon ReadLexicon(console::BlockSource& source, std::string_view name) {
 
 Lexicon LoadLexicon(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw DictionaryError(path + ": " + std::strerror(errno));
+  if (fd < 0) throw DictionaryError(Printable(path) + ": " + std::strerror(errno));
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
@@ -32,6 +33,7 @@
 #include "dialogue/error_explanation.h"
 #include "dialogue/error_report.h"
 #include "dialogue/screen_texts.h"
+#include "dialogue/word_encoding.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ int Show(std::string_view text) {
 }
 
 // The full-screen program on the terminal, reading dictionary.
-int FullScreen(std::string_view dictionary) {
+int FullScreen(dialogue::FullScreenDictionary dictionary) {
   Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
   if (!reserve) {
     std::fputs(TOO_BIG, stderr);
@@ -119,7 +121,8 @@ int FullScreen(std::string_view dictionary) {
   try {
     terminal = console::Terminal::Open();
   } catch (const console::TerminalSetupError& e) {
-    std::fprintf(stderr, "voxibar: %s\n", e.what());
+    // It may name the terminal type, which the environment gives.
+    std::fprintf(stderr, "voxibar: %s\n", dialogue::Printable(e.what()).c_str());
     return 1;
   } catch (const std::bad_alloc&) {
     // The terminal's description did not fit: memory too tight to start.
@@ -133,7 +136,8 @@ int FullScreen(std::string_view dictionary) {
     console::Keyboard keyboard(
         *terminal, console::KeyDecoder(terminal->caps().utf8, terminal->caps().key_sequences));
     console::TextFiles files(&screen);
-    ending = RunAndReport(screen, keyboard, files, reserve, dictionary);
+    files.NameFile(dictionary.name, std::move(dictionary.held));
+    ending = RunAndReport(screen, keyboard, files, reserve, dictionary.name);
     // Program end.
     files.CloseAll();
   } catch (const std::bad_alloc&) {
@@ -147,7 +151,7 @@ int FullScreen(std::string_view dictionary) {
   if (ending.reported) {
     // The report row stays as it is; the words go below it.
     terminal->LeaveRow();
-    Explain(*ending.reported, dictionary);
+    Explain(*ending.reported, dictionary.name);
   }
   return ending.status;
 }
@@ -175,12 +179,15 @@ int main(int argc, char** argv) {
     case dialogue::Action::FULL_SCREEN:
       break;
   }
-  if (!options.dictionary) return FullScreen(dialogue::text::DICTIONARY_NAME);
+  if (!options.dictionary) {
+    return FullScreen({std::string(dialogue::text::DICTIONARY_NAME), std::nullopt});
+  }
   // A dictionary named on the command line that cannot be read is said at once, before
   // the screen is taken, as a command-line user expects.
-  if (const auto problem = dialogue::FullScreenDictionaryProblem(*options.dictionary)) {
+  dialogue::FullScreenDictionary dictionary;
+  if (const auto problem = dialogue::PrepareFullScreenDictionary(*options.dictionary, dictionary)) {
     dialogue::ReportProblem(*problem);
     return dialogue::EXIT_TROUBLE;
   }
-  return FullScreen(*options.dictionary);
+  return FullScreen(std::move(dictionary));
 }

@@ -1,5 +1,7 @@
 #include "dialogue/match_listing.h"
 
+#include "console/files/limits_and_paths.h"
+#include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
@@ -12,6 +14,11 @@ std::string OpenResultFile(console::TextFiles& files, std::string_view typed_nam
                            std::string_view dictionary) {
   std::string name(typed_name);
   name += text::RESULT_SUFFIX;
+  // The layer would use only the name's first NAME_LIMIT characters, and a long name
+  // would lose its ".txt", or part of it, and reach another file than the one named.
+  if (name.size() > static_cast<std::size_t>(console::NAME_LIMIT)) {
+    throw console::RunTimeError(console::error::BAD_FILE_NAME, at::RESULT_OPEN, name);
+  }
   files.OpenOutput(RESULT_FILE, name, at::RESULT_OPEN, dictionary);
   return name;
 }

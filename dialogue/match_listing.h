@@ -19,10 +19,11 @@ namespace dialogue {
 inline constexpr int PAGE_LIMIT = 10;
 inline constexpr int RESULT_FILE = 2;
 
-// Opens typed_name + ".txt" for output as file 2 and returns that name. When it reaches
-// the dictionary itself (the file that dictionary names, by any name, link or mount), it
-// is refused with error 75 and the dictionary, which the search is about to read, is left
-// as it is.
+// Opens typed_name + ".txt" for output as file 2 and returns that name. A name that is
+// longer than NAME_LIMIT with ".txt" is refused with error 64, before anything is opened.
+// When it reaches the dictionary itself (the file that dictionary names, by any name,
+// link or mount, or a file holding the same bytes), it is refused with error 75 and the
+// dictionary, which the search is about to read, is left as it is.
 std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
                            std::string_view dictionary = text::DICTIONARY_NAME);
 

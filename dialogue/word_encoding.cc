@@ -117,4 +117,10 @@ void AppendPrintable(std::string& out, std::string_view bytes) {
   }
 }
 
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  AppendPrintable(out, bytes);
+  return out;
+}
+
 }  // namespace dialogue

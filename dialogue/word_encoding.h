@@ -30,4 +30,7 @@ void AppendUtf8FromCp437(std::string& out, std::string_view cp437);
 // bytes that are not UTF-8 as \t, \n, \r, \e or \xHH, and a backslash doubled.
 void AppendPrintable(std::string& out, std::string_view bytes);
 
+// bytes as AppendPrintable shows them: for a name in a message.
+std::string Printable(std::string_view bytes);
+
 }  // namespace dialogue

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "console/files/file_names.h"
 #include "console/files/host_errors.h"
@@ -39,6 +41,19 @@ bool IsFifo(const std::string& path) {
   return stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
 }
 
+// Reads up to count bytes at offset, as many reads as it takes; fewer only at the end of
+// the file or on a failure.
+std::size_t ReadFully(int fd, char* into, std::size_t count, off_t offset) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(fd, into + done, count - done, offset + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
 OpenResult Refused(int fd, int number) {
   close(fd);
   return {-1, number};
@@ -46,11 +61,87 @@ OpenResult Refused(int fd, int number) {
 
 }  // namespace
 
-std::optional<FileIdentity> IdentityOf(std::string_view used) {
-  if (NameError(used) != 0 || DeviceOf(used) != Device::DISK) return std::nullopt;
+SpareFile::SpareFile(std::string_view used) {
+  if (NameError(used) != 0 || DeviceOf(used) != Device::DISK) return;
+  const std::string path = HostPath(used);
   struct stat info;
-  if (stat(HostPath(used).c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{info.st_dev, info.st_ino};
+  if (stat(path.c_str(), &info) != 0) return;
+  identity_ = FileIdentity{info.st_dev, info.st_ino};
+  // Only a regular file is read: opening a FIFO's reading end would wake its writer.
+  if (!S_ISREG(info.st_mode)) return;
+  fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+SpareFile SpareFile::Held(std::string_view used, std::string_view bytes) {
+  SpareFile spare(used);
+  spare.held_ = bytes;
+  return spare;
+}
+
+SpareFile::~SpareFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+SpareFile::SpareFile(SpareFile&& other) noexcept
+    : identity_(other.identity_), fd_(std::exchange(other.fd_, -1)), held_(other.held_) {}
+
+int SpareFile::Check(int fd, const struct stat& info) const {
+  if (identity_ && FileIdentity{info.st_dev, info.st_ino} == *identity_) {
+    return error::ACCESS_DENIED;
+  }
+  // Only a regular file is emptied; an empty one loses nothing.
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return 0;
+  off_t size = 0;
+  if (held_) {
+    size = static_cast<off_t>(held_->size());
+  } else if (struct stat spare; fd_ >= 0 && fstat(fd_, &spare) == 0) {
+    size = spare.st_size;
+  } else {
+    return 0;
+  }
+  if (info.st_size != size) return 0;
+
+  // The output handle cannot read; the same file is opened again through it. Where that
+  // is refused, the bytes cannot be told apart and the file is kept.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const int reading = open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (reading < 0) return error::ACCESS_DENIED;
+  constexpr std::size_t PIECE = 16 * 1024;
+  char ours[PIECE];
+  char theirs[PIECE];
+  int verdict = error::ACCESS_DENIED;  // until a difference shows
+  for (off_t at = 0; at < size;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<off_t>(PIECE, size - at));
+    const ssize_t got = pread(reading, theirs, want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      verdict = HostErrorNumber(errno);
+      break;
+    }
+    if (got == 0) {  // it shrank meanwhile: another file
+      verdict = 0;
+      break;
+    }
+    const auto n = static_cast<std::size_t>(got);
+    const char* spare_bytes = ours;
+    if (held_) {
+      spare_bytes = held_->data() + at;
+    } else if (ReadFully(fd_, ours, n, at) != n) {
+      verdict = 0;  // the dictionary changed meanwhile; the next pass reads what it is
+      break;
+    }
+    if (std::memcmp(spare_bytes, theirs, n) != 0) {
+      verdict = 0;
+      break;
+    }
+    at += static_cast<off_t>(n);
+  }
+  close(reading);
+  return verdict;
 }
 
 OpenResult OpenDiskInput(std::string_view used) {
@@ -69,8 +160,7 @@ OpenResult OpenDiskInput(std::string_view used) {
   return {fd, 0, fifo};
 }
 
-OpenResult OpenDiskOutput(std::string_view used, std::optional<FileIdentity> spare,
-                          int fifo_wait_ms) {
+OpenResult OpenDiskOutput(std::string_view used, const SpareFile& spare, int fifo_wait_ms) {
   const std::string path = HostPath(used);
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(fifo_wait_ms);
   int fd;
@@ -88,9 +178,8 @@ OpenResult OpenDiskOutput(std::string_view used, std::optional<FileIdentity> spa
   }
   struct stat info;
   if (fstat(fd, &info) != 0) return Refused(fd, HostErrorNumber(errno));
-  if (spare && FileIdentity{info.st_dev, info.st_ino} == *spare) {
-    return Refused(fd, error::ACCESS_DENIED);
-  }
+  // Before any byte of it changes.
+  if (const int spared = spare.Check(fd, info); spared != 0) return Refused(fd, spared);
   if (S_ISREG(info.st_mode)) {
     int truncated;
     do {

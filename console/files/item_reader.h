@@ -4,6 +4,7 @@
 // asks for a block before it needs a byte, and never again once the end is reached.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,6 +33,21 @@ class BlockSource {
  public:
   virtual ~BlockSource() = default;
   virtual FetchResult Fetch(std::span<char> block) = 0;
+};
+
+// Blocks from bytes held in memory, as a file's reads would deliver them.
+class MemoryBlockSource : public BlockSource {
+ public:
+  explicit MemoryBlockSource(std::string_view bytes) : rest_(bytes) {}
+  FetchResult Fetch(std::span<char> block) override {
+    const std::size_t count = std::min(block.size(), rest_.size());
+    std::memcpy(block.data(), rest_.data(), count);
+    rest_.remove_prefix(count);
+    return {static_cast<int>(count), 0};
+  }
+
+ private:
+  std::string_view rest_;
 };
 
 class ItemReader {

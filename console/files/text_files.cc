@@ -22,9 +22,10 @@ struct TextFiles::OpenFile {
   std::string name;  // as used, for the explanation of a failure
   bool input = false;
   Device device = Device::DISK;
-  int fd = -1;                            // disk files
-  DeviceOutput device_output;             // devices
-  std::optional<FileBlockSource> source;  // input files
+  int fd = -1;                // disk files; none for held bytes
+  DeviceOutput device_output;  // devices
+  std::optional<FileBlockSource> source;  // input files, from the host
+  std::optional<MemoryBlockSource> held;  // or from held bytes
   std::optional<ItemReader> reader;
   int column = 0;  // output: characters since the last line end; stays 0 on a device
 };
@@ -37,11 +38,10 @@ void Check(int number, Location location, std::string_view name) {
 
 using Records = std::vector<std::unique_ptr<TextFiles::OpenFile>>;
 
-// The steps both opens begin with: the name as it is used (64 when there is none), 55
-// when the number is taken, then room for the new record (14 when there is none).
-std::string_view BeginOpen(const Records& open, int number, std::string_view name,
-                           std::unique_ptr<TextFiles::OpenFile>& file, Location location) {
-  const std::string_view used = UsedName(name);
+// The steps both opens begin with: 64 when the name as used is none, 55 when the
+// number is taken, then room for the new record (14 when there is none).
+void BeginOpen(const Records& open, int number, std::string_view used,
+               std::unique_ptr<TextFiles::OpenFile>& file, Location location) {
   Check(NameError(used), location, used);
   for (const auto& other : open) {
     if (other->number == number) Check(error::FILE_ALREADY_OPEN, location, used);
@@ -53,8 +53,9 @@ std::string_view BeginOpen(const Records& open, int number, std::string_view nam
     Check(error::OUT_OF_STRING_SPACE, location, used);
   }
   file->number = number;
-  return used;
 }
+
+int CloseDisk(int fd) { return fd < 0 ? 0 : CloseHandle(fd); }
 
 }  // namespace
 
@@ -62,6 +63,27 @@ TextFiles::TextFiles(Screen* screen, DevicePaths devices)
     : screen_(screen), devices_(std::move(devices)) {}
 
 TextFiles::~TextFiles() { CloseAll(); }
+
+void TextFiles::NameFile(std::string name, std::optional<std::string> held) {
+  named_ = NamedFile{std::move(name), std::move(held)};
+}
+
+std::string_view TextFiles::Used(std::string_view name) const {
+  if (named_ && name == named_->name) return name;
+  return UsedName(name);
+}
+
+const std::string* TextFiles::HeldBytes(std::string_view used) const {
+  if (!named_ || !named_->held || used != named_->name) return nullptr;
+  return &*named_->held;
+}
+
+SpareFile TextFiles::Spared(std::string_view spare) const {
+  if (spare.empty()) return SpareFile();
+  const std::string_view used = Used(spare);
+  if (const std::string* held = HeldBytes(used)) return SpareFile::Held(used, *held);
+  return SpareFile(used);
+}
 
 // Room in the list before the host opens anything, so that adding the record cannot fail
 // with a handle already open.
@@ -82,23 +104,29 @@ TextFiles::OpenFile& TextFiles::Find(int number, Location location) {
 
 void TextFiles::OpenInput(int number, std::string_view name, Location location) {
   std::unique_ptr<OpenFile> file;
-  const std::string_view used = BeginOpen(open_, number, name, file, location);
+  const std::string_view used = Used(name);
+  BeginOpen(open_, number, used, file, location);
   // Devices are for output only.
   if (DeviceOf(used) != Device::DISK) Check(DEVICE_INPUT_ERROR, location, used);
   Reserve(location);
-  const OpenResult opened = OpenDiskInput(used);
-  Check(opened.error, location, used);
   file->input = true;
-  file->fd = opened.fd;
-  file->source.emplace(opened.fd, opened.fifo, devices_.fifo_wait_ms);
+  BlockSource* source = nullptr;
+  if (const std::string* held = HeldBytes(used)) {
+    source = &file->held.emplace(*held);
+  } else {
+    const OpenResult opened = OpenDiskInput(used);
+    Check(opened.error, location, used);
+    file->fd = opened.fd;
+    source = &file->source.emplace(opened.fd, opened.fifo, devices_.fifo_wait_ms);
+  }
   try {
-    file->reader.emplace(*file->source);
+    file->reader.emplace(*source);
     file->reader->Start(location);
   } catch (const std::bad_alloc&) {
-    CloseHandle(opened.fd);
+    CloseDisk(file->fd);
     Check(error::OUT_OF_STRING_SPACE, location, used);
   } catch (const RunTimeError& e) {
-    CloseHandle(opened.fd);
+    CloseDisk(file->fd);
     Check(e.number(), location, used);
   }
   open_.push_back(std::move(file));
@@ -107,12 +135,12 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
 void TextFiles::OpenOutput(int number, std::string_view name, Location location,
                            std::string_view spare) {
   std::unique_ptr<OpenFile> file;
-  const std::string_view used = BeginOpen(open_, number, name, file, location);
+  const std::string_view used = Used(name);
+  BeginOpen(open_, number, used, file, location);
   Reserve(location);
   file->device = DeviceOf(used);
   if (file->device == Device::DISK) {
-    const std::optional<FileIdentity> kept =
-        spare.empty() ? std::nullopt : IdentityOf(UsedName(spare));
+    const SpareFile kept = Spared(spare);
     const OpenResult opened = OpenDiskOutput(used, kept, devices_.fifo_wait_ms);
     Check(opened.error, location, used);
     file->fd = opened.fd;
@@ -167,7 +195,7 @@ void TextFiles::CloseFile(int number, Location location) {
   if (file->device != Device::DISK) {
     Check(CloseDevice(file->device_output), location, file->name);
   } else {
-    Check(CloseHandle(file->fd), location, file->name);
+    Check(CloseDisk(file->fd), location, file->name);
   }
 }
 
@@ -176,7 +204,7 @@ void TextFiles::CloseAll() noexcept {
     if (file->device != Device::DISK) {
       CloseDevice(file->device_output);
     } else {
-      CloseHandle(file->fd);
+      CloseDisk(file->fd);
     }
   }
   open_.clear();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ namespace console {
 
 class ItemReader;
 class Screen;
+class SpareFile;
 
 class TextFiles {
  public:
@@ -24,6 +26,12 @@ class TextFiles {
   ~TextFiles();  // closes everything still open
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
+
+  // A file named outside the program (the dictionary of -d): opened under its whole
+  // name, however long (NAME_LIMIT bounds the names typed at the prompt), and, when its
+  // bytes are held, read from them, from the first byte at every opening: a pipe or a
+  // device, read once, gives every pass the same bytes.
+  void NameFile(std::string name, std::optional<std::string> held = std::nullopt);
 
   // A failed open, write or close carries the file's name as used (RunTimeError::file).
   void OpenInput(int number, std::string_view name, Location location);
@@ -49,8 +57,20 @@ class TextFiles {
   OpenFile& Find(int number, Location location);  // 54 when nothing is open under number
   void Reserve(Location location);
 
+  // The part of name that is used: all of it for the file NameFile named.
+  std::string_view Used(std::string_view name) const;
+  // The bytes held for the file used names, if any.
+  const std::string* HeldBytes(std::string_view used) const;
+  // What an output open sparing spare compares with.
+  SpareFile Spared(std::string_view spare) const;
+
   Screen* screen_;
   DevicePaths devices_;
+  struct NamedFile {
+    std::string name;
+    std::optional<std::string> held;
+  };
+  std::optional<NamedFile> named_;
   std::vector<std::unique_ptr<OpenFile>> open_;  // in order of opening
 };
 

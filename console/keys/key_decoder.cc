@@ -20,9 +20,22 @@ constexpr std::size_t LONGEST_SEQUENCE = 64;
 // An X10 mouse report: ESC [ M and three bytes of any value (button, column, row).
 constexpr std::string_view MOUSE_REPORT = "\x1b[M";
 constexpr std::size_t MOUSE_REPORT_LENGTH = 6;
-// What ends an OSC string: BEL or ST (ESC \, or the C1 byte 9Ch where bytes are 8-bit);
-// CAN and SUB cancel it.
+// What ends a control string (OSC, DCS, SOS, PM, APC): BEL or ST (ESC \, or the C1 ST:
+// the byte 9Ch where bytes are 8-bit, U+009C in UTF-8); CAN and SUB cancel it.
 constexpr unsigned char BEL = 0x07, CAN = 0x18, SUB = 0x1a, C1_ST = 0x9c;
+// The lead byte of U+0080..U+00BF in UTF-8, the C1 controls among them.
+constexpr unsigned char C1_UTF8_LEAD = 0xc2;
+
+// What follows ESC to begin a string that runs to its ST: DCS, SOS, PM, APC (OSC, "]",
+// is taken at once; these begin a string only when more bytes follow, since ESC P and
+// ESC X alone are Alt with those letters).
+bool BeginsControlString(unsigned char b) { return b == 'P' || b == 'X' || b == '^' || b == '_'; }
+
+// The 8-bit forms of the introducers of sequences and strings (CSI, SS3, OSC, DCS, SOS,
+// PM, APC); each stands for ESC and the byte 40h below it.
+bool IsC1Introducer(unsigned char b) {
+  return b == 0x9b || b == 0x8f || b == 0x9d || b == 0x90 || b == 0x98 || b == 0x9e || b == 0x9f;
+}
 
 struct Sequence {
   const char* bytes;
@@ -183,6 +196,16 @@ bool KeyDecoder::Swallow(std::size_t& i, bool flush) {
       if (ContinuesControlSequence(b) || EndsControlSequence(b)) ++i;
       continue;
     }
+    if (utf8_ && b == C1_UTF8_LEAD) {
+      // U+009C is ST; any other character of that lead is part of the string.
+      if (i + 1 == held_.size() && !flush) return false;
+      if (i + 1 < held_.size() && static_cast<unsigned char>(held_[i + 1]) == C1_ST) {
+        swallowing_ = Swallowing::NOTHING;
+        ++i;
+      }
+      ++i;
+      continue;
+    }
     if (b == ESC) {
       // ESC \ is the string's end; ESC with anything else ends it and begins anew.
       if (i + 1 == held_.size() && !flush) return false;
@@ -213,6 +236,19 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
     }
     const std::string_view rest = std::string_view(held_).substr(i);
     const unsigned char b = rest[0];
+
+    // An 8-bit introducer (a byte of its own, or in UTF-8 its character) is decoded as its
+    // 7-bit form; alone, with nothing after it, it is no key.
+    if (const std::size_t c1 = C1IntroducerLength(rest); c1 > 0) {
+      if (rest.size() == c1) {
+        if (!flush) break;
+        i += c1;
+        continue;
+      }
+      const char seven[] = {ESC, static_cast<char>(static_cast<unsigned char>(rest[c1 - 1]) - 0x40)};
+      held_.replace(i, c1, seven, sizeof seven);
+      continue;
+    }
 
     if (b == ESC) {
       if (rest.size() == 1) {
@@ -246,9 +282,17 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
         continue;
       }
       if (rest[1] == ']') {
-        swallowing_ = Swallowing::OSC_STRING;
+        swallowing_ = Swallowing::CONTROL_STRING;
         i += 2;
         continue;
+      }
+      if (BeginsControlString(rest[1])) {
+        if (rest.size() == 2 && !flush) break;
+        if (rest.size() > 2) {
+          swallowing_ = Swallowing::CONTROL_STRING;
+          i += 2;
+          continue;
+        }
       }
       if (rest[1] == '[' || rest[1] == 'O') {
         const ControlSequence cs = ScanControlSequence(rest);
@@ -311,6 +355,16 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
     ++i;
   }
   held_.erase(0, i);
+}
+
+std::size_t KeyDecoder::C1IntroducerLength(std::string_view rest) const {
+  const auto b = static_cast<unsigned char>(rest[0]);
+  if (IsC1Introducer(b)) return 1;
+  if (utf8_ && b == C1_UTF8_LEAD && rest.size() > 1 &&
+      IsC1Introducer(static_cast<unsigned char>(rest[1]))) {
+    return 2;
+  }
+  return 0;
 }
 
 std::optional<std::uint8_t> KeyDecoder::ModifiedKey(char introducer, std::string_view params,

@@ -1,8 +1,8 @@
 // Turns the bytes a terminal sends for keys into keystrokes: escape sequences of arrow,
 // editing and function keys and Alt+letter into extended keys, Backspace (DEL or ^H) into
 // code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8.
-// Sequences that are no key (reports, mouse events, OSC strings, overlong CSI) are
-// swallowed whole. Pure: the caller supplies the time, so a lone Esc is told from a
+// Sequences that are no key (reports, mouse events, overlong CSI, the strings OSC, DCS,
+// SOS, PM and APC, in their 7-bit and 8-bit forms) are swallowed whole. Pure: the caller supplies the time, so a lone Esc is told from a
 // sequence by a timeout.
 #pragma once
 
@@ -42,12 +42,16 @@ class KeyDecoder {
 
  private:
   // A sequence being swallowed past what is held: its bytes are dropped as they come.
-  enum class Swallowing { NOTHING, CONTROL_SEQUENCE, OSC_STRING };
+  enum class Swallowing { NOTHING, CONTROL_SEQUENCE, CONTROL_STRING };
 
   void Decode(std::deque<Keystroke>& out, bool flush);
   // Drops the bytes of the sequence being swallowed from held_[i]; false when the rest
   // must wait for more bytes.
   bool Swallow(std::size_t& i, bool flush);
+  // How many bytes at the start of rest make an 8-bit introducer: the byte itself, or in
+  // UTF-8 its two-byte character (a lone byte of that range is no UTF-8 anyway); 0 for
+  // none. The second byte of the character may still be to come: then 0 too.
+  std::size_t C1IntroducerLength(std::string_view rest) const;
   // The key of a CSI or SS3 sequence with an xterm modifier, found by its plain form.
   std::optional<std::uint8_t> ModifiedKey(char introducer, std::string_view params,
                                           char final_byte) const;

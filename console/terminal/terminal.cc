@@ -63,9 +63,8 @@ std::unique_ptr<Terminal> Terminal::Open() {
 Terminal::Terminal(int fd, TerminalCaps caps, const termios& saved)
     : fd_(fd),
       caps_(std::move(caps)),
-      saved_(saved),
-      restore_bytes_(caps_.reset_attributes + caps_.show_cursor) {
-  InstallTerminalSignals(fd_, saved_, restore_bytes_);
+      saved_(saved) {
+  InstallTerminalSignals(fd_, saved_, caps_.reset_attributes + caps_.show_cursor);
   EnterProgramModes();
   QuerySize();
 }
@@ -89,19 +88,13 @@ void Terminal::EnterProgramModes() {
   tcsetattr(fd_, TCSANOW, &modes);
   in_program_modes_ = true;
   SetProgramModes(modes);
-  ArmEmergencyRestore(true);
+  ArmEmergencyRestore();
 }
 
 void Terminal::LeaveProgramModes() noexcept {
   if (!in_program_modes_) return;
-  ArmEmergencyRestore(false);
   in_program_modes_ = false;
-  try {
-    WriteAll(restore_bytes_);
-  } catch (const TerminalLost&) {
-    // Nothing to put back on a terminal that is gone.
-  }
-  tcsetattr(fd_, TCSANOW, &saved_);
+  RestoreTerminal();
 }
 
 void Terminal::Restore() noexcept {

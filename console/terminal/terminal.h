@@ -71,7 +71,6 @@ class Terminal final : public Display, public KeyInput {
   int fd_;
   TerminalCaps caps_;
   termios saved_;
-  std::string restore_bytes_;
   bool in_program_modes_ = false;
   bool restored_ = false;
   int host_rows_ = SCREEN_ROWS;

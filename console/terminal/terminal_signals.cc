@@ -3,6 +3,7 @@
 #include "console/terminal/terminal_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -33,27 +34,40 @@ bool g_session_leader = false;  // fixed for the life of the process
 struct sigaction g_previous[NSIG];
 std::terminate_handler g_previous_terminate = nullptr;
 
-// The restore bytes, written without blocking; the descriptor's flags are put back.
-// Output stopped by Ctrl-S would hold them back, and a dying process would lose them, so
-// output is resumed first. Linux resumes with TCOON only what TCOOFF stopped, hence both.
-void WriteRestoreBytes() {
+// Puts the terminal back, from the program or from a signal handler: the modes first, so
+// that they are back whatever happens to the bytes, then the restore bytes. Never blocks
+// (flow control could hold a write forever), never allocates. Output stopped by Ctrl-S
+// would hold the bytes back, so it is resumed first; Linux resumes with TCOON only what
+// TCOOFF stopped, hence both. A terminal that takes nothing for a while loses them.
+void PutTerminalBack() {
+  const int saved_errno = errno;
+  tcsetattr(g_fd, TCSANOW, &g_modes);
   tcflow(g_fd, TCOOFF);
   tcflow(g_fd, TCOON);
   const int flags = fcntl(g_fd, F_GETFL);
   if (flags != -1) fcntl(g_fd, F_SETFL, flags | O_NONBLOCK);
-  ssize_t ignored = write(g_fd, g_restore, g_restore_length);
-  (void)ignored;
+  constexpr int TRIES = 10;
+  constexpr int WAIT_MS = 20;
+  std::size_t done = 0;
+  for (int tries = 0; done < g_restore_length && tries < TRIES;) {
+    const ssize_t n = write(g_fd, g_restore + done, g_restore_length - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+      ++tries;
+      pollfd ready{g_fd, POLLOUT, 0};
+      poll(&ready, 1, WAIT_MS);
+    } else {
+      break;  // the terminal is gone
+    }
+  }
   if (flags != -1) fcntl(g_fd, F_SETFL, flags);
+  errno = saved_errno;
 }
 
-// Puts the terminal back from a dying process: never blocks (flow control could hold a
-// write forever), never allocates.
+// From a dying process: only while the terminal is in the program's modes, and once.
 void EmergencyRestore() {
-  if (!g_armed.exchange(false)) return;
-  const int saved_errno = errno;
-  WriteRestoreBytes();
-  tcsetattr(g_fd, TCSANOW, &g_modes);
-  errno = saved_errno;
+  if (g_armed.exchange(false)) PutTerminalBack();
 }
 
 void SetAction(int sig, void (*handler)(int), int flags) {
@@ -75,8 +89,7 @@ void OnSuspend(int) {
   // Nothing of the terminal's is under way: stop now. The continuation sets
   // g_continued, so the next service point draws the screen again.
   const int saved_errno = errno;
-  WriteRestoreBytes();
-  tcsetattr(g_fd, TCSANOW, &g_modes);
+  PutTerminalBack();
   const bool stopped = StopProcess();
   tcsetattr(g_fd, TCSANOW, &g_program_modes);
   if (!stopped) g_continued = true;  // the restore bytes showed the cursor: draw again
@@ -168,7 +181,14 @@ void InstallTerminalSignals(int fd, const termios& modes, std::string_view resto
   g_previous_terminate = std::set_terminate(OnTerminate);
 }
 
-void ArmEmergencyRestore(bool armed) { g_armed = armed; }
+void ArmEmergencyRestore() { g_armed = true; }
+
+void RestoreTerminal() {
+  // Armed until the terminal is back: a signal meanwhile puts it back again and ends the
+  // process, rather than finding nothing to restore.
+  PutTerminalBack();
+  g_armed = false;
+}
 
 void SetProgramModes(const termios& modes) { g_program_modes = modes; }
 

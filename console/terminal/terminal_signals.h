@@ -1,8 +1,9 @@
 // The process's signal handling while the terminal is in the program's modes. Handlers
 // only record what happened (window resized, suspend asked, continued), to be acted on at
 // the terminal's next service point; the exceptions are a signal that ends the process,
-// whose handler puts the terminal back first (output resumed, one write and one
-// tcsetattr, all safe inside a handler) and then lets the signal end it as it would have
+// whose handler puts the terminal back first (its modes, then output resumed and the
+// restore bytes written without blocking, all safe inside a handler; see RestoreTerminal)
+// and then lets the signal end it as it would have
 // (std::terminate does the same), the break key, and a suspension that comes while the
 // terminal is idle (see TerminalBusy).
 //
@@ -37,9 +38,14 @@ struct SignalEvents {
 // SIGQUIT does.
 void InstallTerminalSignals(int fd, const termios& modes, std::string_view restore_bytes);
 
-// Whether the terminal is in the program's modes, so that an emergency restore has
-// something to put back.
-void ArmEmergencyRestore(bool armed);
+// The terminal is in the program's modes: a signal that ends the process puts it back.
+void ArmEmergencyRestore();
+
+// Puts the terminal back: the modes found at start, then the restore bytes, written
+// without blocking on an output that Ctrl-S stopped (it is resumed). The one place that
+// restores the terminal, for every way out: a normal end, a suspension, a signal. The
+// emergency restore stays armed until this has finished.
+void RestoreTerminal();
 
 // The program's own modes, set again after a suspension that the handler carries out.
 void SetProgramModes(const termios& modes);

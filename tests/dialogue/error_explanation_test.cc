@@ -53,6 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
              "voxibar: error 75 (access denied): /home/ana/words/DICO.txt may not be written: "
              "no permission, a folder or a locked file of that name, or it is the dictionary "
              "itself"},
+        Case{"NamesWithControlsAreEscaped",
+             RunTimeError(53, at::LOOKUP_OPEN, "d\x9bico.txt"),
+             {"d\x9bico.txt", "/home/e\x1b]2;x\x07\\", ""},
+             "voxibar: error 53 (file not found): no d\\x9bico.txt in /home/e\\e]2;x\\x07\\\\; "
+             "copy the dico.txt shipped with voxibar (share/voxibar/dico.txt under its "
+             "installation prefix) here"},
+        Case{"ResultNameTooLong",
+             RunTimeError(64, at::RESULT_OPEN, std::string(252, '/') + "notes.txt"), ANA,
+             "voxibar: error 64 (bad file name): the result file's name is 261 characters long "
+             "with its .txt, more than the 255 a file name may have; nothing was written"},
         Case{"ResultInAMissingFolder", RunTimeError(76, at::RESULT_OPEN, "nodir/res.txt"), ANA,
              "voxibar: error 76 (path not found): the folder /home/ana/words/nodir for res.txt "
              "does not exist, or is not a folder"},

@@ -278,12 +278,19 @@ TEST(CommandLineAsUserE2e, DictionaryLockedFromItsReader) {
                    "locked.txt", "Permission denied");
 }
 
-// -d reads the file named, not ./dico.txt.
+// -d reads the file named, not ./dico.txt, under its whole name however long.
 TEST_F(CommandLineE2e, DictionaryNamed) {
-  folder_.Write("other.txt", "NMbo/beau\r\nNMbi/bis\r\n");
-  const CommandResult r = Run({"-d", folder_.PathOf("other.txt"), "beau"});
-  EXPECT_EQ(r.out, "beau\nbis\n");
-  EXPECT_EQ(r.status, 0);
+  const std::string deep = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+                           std::string(100, 'c');
+  std::filesystem::create_directories(folder_.PathOf(deep));
+  for (const std::string& name : {std::string("other.txt"), deep + "/other.txt"}) {
+    SCOPED_TRACE(name);
+    folder_.Write(name, "NMbo/beau\r\nNMbi/bis\r\n");
+    const CommandResult r = Run({"-d", folder_.PathOf(name), "beau"});
+    EXPECT_EQ(r.out, "beau\nbis\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+  }
 }
 
 // A reader that stops early ends the program without a word on standard error, whether

@@ -145,14 +145,17 @@ TEST_F(ConsoleE2e, ArrowKeysSurviveASlowLink) {
 TEST_F(ConsoleE2e, SequencesThatAreNoKeyTypeNothing) {
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  // A CSI longer than any key, an OSC colour reply, X10 mouse reports, and an OSC whose
-  // end never comes, cut off by the hold-back before the last letter.
+  // A CSI longer than any key, an OSC colour reply, X10 mouse reports, a DCS, APC, PM and
+  // SOS string, the 8-bit CSI as a byte and as a UTF-8 character, and an OSC whose end
+  // never comes, cut off by the hold-back before the last letter.
   s.Send("a\x1b[" + std::string(100, '1') + ";2m" + "b\x1b]11;rgb:0000/0000/0000\x1b\\" +
-         "c\x1b[M !!\x1b[M#\x7f\x7f" + "d\x1b]0;no end");
-  ASSERT_TRUE(s.WaitForRow(6, "? abcd"));
+         "c\x1b[M !!\x1b[M#\x7f\x7f" + "d\x1bP1$r0m\x1b\\" + "e\x1b_Gi=1;OK\x1b\\" +
+         "f\x1b^note\x1b\\" + "g\x1bXsos\x1b\\" + "h\x9b" + "A" + "i\xc2\x9b" + "31m" +
+         "j\x1b]0;no end");
+  ASSERT_TRUE(s.WaitForRow(6, "? abcdefghij"));
   s.Pump(300);
-  s.Send("e");
-  EXPECT_TRUE(s.WaitForRow(6, "? abcde"));
+  s.Send("k");
+  EXPECT_TRUE(s.WaitForRow(6, "? abcdefghijk"));
 }
 
 TEST_F(ConsoleE2e, TheBreakKeyIsTheQuitCharacterTheTerminalHadAtStart) {

@@ -8,20 +8,26 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/robustness_support.h"
+#include "tests/support/command_run.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/ordinary_user.h"
 #include "tests/support/pty_session.h"
@@ -53,6 +59,45 @@ class Mount {
 
  private:
   std::string target_;
+};
+
+CommandResult Run(const std::string& program, std::vector<std::string> args) {
+  CommandOptions o;
+  o.program = program;
+  o.args = std::move(args);
+  return RunCommand(o);
+}
+
+// A FUSE view of a folder (bindfs) for the length of a test, open to every user. Its files
+// have a device of their own.
+class FuseView {
+ public:
+  FuseView(const std::string& source, const std::string& target) {
+    std::filesystem::create_directory(target);
+    chmod(target.c_str(), 0777);
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      why_ = "no FUSE here (/dev/fuse cannot be opened)";
+      return;
+    }
+    const CommandResult run = Run("bindfs", {"-o", "allow_other", source, target});
+    if (run.status != 0) {
+      why_ = "bindfs cannot mount a FUSE view here (status " + std::to_string(run.status) +
+             "): " + run.err;
+      return;
+    }
+    target_ = target;
+  }
+  ~FuseView() {
+    if (!target_.empty()) Run("fusermount", {"-u", "-z", target_});
+  }
+  FuseView(const FuseView&) = delete;
+  FuseView& operator=(const FuseView&) = delete;
+  // Empty when mounted, else why not.
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string target_;
+  std::string why_;
 };
 
 // The immutable attribute on a file, taken off again at the end (else it cannot be removed).
@@ -279,6 +324,28 @@ struct Refusal {
   bool as_user = false;  // run the program as an ordinary user (root passes every mode)
 };
 
+// A typed name of length characters that reaches the file notes in the folder: "./" and
+// "/" in front of it, as many as it takes.
+std::string NotesAt(std::size_t length) {
+  std::string typed = (length - 5) % 2 == 0 ? "" : "/";
+  while (typed.size() + 5 < length) typed = "./" + typed;
+  return typed + "notes";
+}
+
+std::string WithNotes(const FixtureFolder& f, std::vector<std::shared_ptr<void>>&) {
+  f.Write("notes", "kept\r\n");
+  return "";
+}
+
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::vector<Refusal> Refusals() {
   return {
       {"MissingDirectory", "nodir/res", 76,
@@ -324,6 +391,12 @@ std::vector<Refusal> Refusals() {
          return std::string();
        },
        true},
+      // Too long with ".txt" for the 255 characters a name may have: cut to the limit, it
+      // would name notes., notes.t, notes.tx and, at 255, overwrite notes.
+      {"LongerThanTheLimitBy1", NotesAt(252), 64, WithNotes},
+      {"LongerThanTheLimitBy2", NotesAt(253), 64, WithNotes},
+      {"LongerThanTheLimitBy3", NotesAt(254), 64, WithNotes},
+      {"LongerThanTheLimitBy4", NotesAt(255), 64, WithNotes},
   };
 }
 
@@ -348,20 +421,45 @@ TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
   std::vector<std::shared_ptr<void>> keep;  // what the set-up holds until the end
   if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
 
+  const std::vector<std::string> before = Listing(folder.path());
   PtySession s(stage ? Started(folder, stage->Command()) : InFolder(folder));
   ASSERT_TRUE(SearchSavingTo(s, c.typed));
-  EXPECT_TRUE(EndedWithError(s, c.error, 13));
-  EXPECT_EQ(s.Row(11), "? " + c.typed);
-  EXPECT_EQ(s.Row(12), "");
-  if (std::filesystem::is_regular_file(folder.PathOf("res.txt"))) {
-    EXPECT_EQ(folder.Read("res.txt"), "kept\r\n");
+  // The typed name's rows from row 11, an empty row, the report.
+  const int rows = static_cast<int>(("? " + c.typed).size() + 79) / 80;
+  EXPECT_TRUE(EndedWithError(s, c.error, 11 + rows + 1));
+  std::string typed;
+  for (int row = 11; row < 11 + rows; ++row) typed += s.Row(row);
+  EXPECT_EQ(typed, "? " + c.typed);
+  EXPECT_EQ(s.Row(11 + rows), "");
+  for (const char* kept : {"res.txt", "notes"}) {
+    if (std::filesystem::is_regular_file(folder.PathOf(kept))) {
+      EXPECT_EQ(folder.Read(kept), "kept\r\n") << kept;
+    }
   }
+  EXPECT_EQ(Listing(folder.path()), before) << "no file made or removed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedResultFile, testing::ValuesIn(Refusals()),
                          [](const testing::TestParamInfo<Refusal>& info) {
                            return info.param.name;
                          });
+
+TEST(Faults, TheLongestResultNameThatFitsIsUsedWhole) {
+  // 251 characters and ".txt": exactly the limit, saved under the name shown.
+  FixtureFolder folder;
+  ManyMatches(folder, 1);
+  folder.Write("notes", "kept\r\n");
+  PtySession s(InFolder(folder));
+  ASSERT_TRUE(SearchSavingTo(s, NotesAt(251)));
+  ASSERT_TRUE(s.WaitForText(FINISHED));
+  s.Send("c");
+  ASSERT_TRUE(s.WaitForText(CHOICE));
+  EXPECT_NE(s.Text().find("notes.txt"), std::string::npos) << s.Text();
+  EXPECT_EQ(folder.Read("notes.txt"), ResultLine("beau") + ResultLine("w0001"));
+  EXPECT_EQ(folder.Read("notes"), "kept\r\n");
+  s.Send("q");
+  EXPECT_TRUE(s.WaitExit().exited);
+}
 
 // Every way of naming the dictionary as the result file: refused with 75 before anything
 // is written, the dictionary untouched, whether the folders can be listed or not.
@@ -382,6 +480,13 @@ void MakeUnlistedFolder(const std::string& path) {
   std::filesystem::create_directory(path);
   if (const OrdinaryUser user; user.switches()) chown(path.c_str(), user.uid(), user.gid());
   chmod(path.c_str(), 0300);
+}
+
+// The dictionary moved into a new folder of the fixture that anyone may write in.
+void MoveIntoFolder(const FixtureFolder& f, const char* folder) {
+  std::filesystem::create_directory(f.PathOf(folder));
+  chmod(f.PathOf(folder).c_str(), 0777);
+  std::filesystem::rename(f.PathOf("dico.txt"), f.PathOf(std::string(folder) + "/dico.txt"));
 }
 
 std::vector<DictionaryAlias> DictionaryAliases() {
@@ -405,6 +510,33 @@ std::vector<DictionaryAlias> DictionaryAliases() {
          keep.push_back(bound);
          return bound->mounted() ? std::string() : "no bind mount (needs root)";
        }},
+      // A FUSE view of the dictionary's folder: the same file under another device and
+      // inode, told by its bytes.
+      {"FuseView", "../view/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         MoveIntoFolder(f, "w");
+         auto view = std::make_shared<FuseView>(f.PathOf("w"), f.PathOf("view"));
+         keep.push_back(view);
+         return view->why();
+       },
+       "w"},
+      // The program in an overlay whose lower folder holds the dictionary, the name typed
+      // through the lower folder: the merged file has the overlay's device.
+      {"OverlayLowerFolder", "../lower/dico",
+       [](const FixtureFolder& f, auto& keep) {
+         MoveIntoFolder(f, "lower");
+         for (const char* folder : {"upper", "work"}) {
+           std::filesystem::create_directory(f.PathOf(folder));
+         }
+         const std::string options = "lowerdir=" + f.PathOf("lower") + ",upperdir=" +
+                                     f.PathOf("upper") + ",workdir=" + f.PathOf("work");
+         auto overlay =
+             std::make_shared<Mount>("overlay", f.PathOf("merged"), "overlay", 0, options.c_str());
+         keep.push_back(overlay);
+         chmod(f.PathOf("merged").c_str(), 0777);
+         return overlay->mounted() ? std::string() : "no overlay mount (needs root)";
+       },
+       "merged"},
       {"ProcCwd", "/proc/self/cwd/dico", Ready},
       {"ProcFd", "/proc/self/fd/7/dico", Ready, "", {"/bin/sh", "-c", "exec 7<. && exec \"$0\""}},
       // Folders that can be entered but not listed (as an ordinary user): the letter-case
@@ -482,13 +614,149 @@ TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   EXPECT_TRUE(EndedWithError(s, 75, 13));
   EXPECT_EQ(s.Row(13), "Error 75  at pgm-ctr: 300");
   EXPECT_EQ(s.Row(11), "? " + c.typed);
-  EXPECT_EQ(folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt"), before);
+  const std::string after = folder.Read(c.cwd.empty() ? "dico.txt" : c.cwd + "/dico.txt");
+  EXPECT_TRUE(after == before) << "the dictionary holds " << after.size() << " of its "
+                               << before.size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Aliases, DictionaryAsResultFile, testing::ValuesIn(AliasRuns()),
                          [](const testing::TestParamInfo<AliasRun>& info) {
                            return std::string(info.param.alias.name) +
                                   (info.param.as_user ? "AsNobody" : "AsRoot");
+                         });
+
+// A dictionary named with -d that is no regular file, or whose path is longer than the
+// 255 characters of a typed name: every search of the full-screen program reads the same
+// entries (the bytes of a pipe or device are read once, before the screen is taken), or
+// it is refused before the screen with the reason.
+struct NamedDictionary {
+  const char* name;
+  // Prepares the fixture (its dictionary.txt holds beau and two matches) and the session.
+  std::function<void(const FixtureFolder&, SessionOptions&, std::vector<std::shared_ptr<void>>&)>
+      setup;
+  std::string refusal = {};  // the message on standard error; empty: the searches run
+};
+
+void PrintTo(const NamedDictionary& c, std::ostream* os) { *os << c.name; }
+
+// Runs the program as the last command of a shell line, the dictionary's text at hand.
+void ThroughTheShell(SessionOptions& o, const char* shell, const std::string& line) {
+  o.program = shell;
+  o.args = {"-c", line, VOXIBAR_BINARY};
+}
+
+// A writer that opens a FIFO once a reader is there, writes text and closes it, from a
+// thread of its own; it gives up after ten seconds, and a reader that goes away only
+// ends its writing.
+class FifoWriter {
+ public:
+  FifoWriter(std::string path, std::string text)
+      : thread_([path = std::move(path), text = std::move(text)] {
+          signal(SIGPIPE, SIG_IGN);
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          int fd = -1;
+          while (fd < 0 && std::chrono::steady_clock::now() < end) {
+            fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
+          if (fd < 0) return;
+          fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+          for (std::string_view rest = text; !rest.empty();) {
+            const ssize_t n = write(fd, rest.data(), rest.size());
+            if (n <= 0) break;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+          }
+          close(fd);
+        }) {}
+  ~FifoWriter() { thread_.join(); }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  std::thread thread_;
+};
+
+std::vector<NamedDictionary> NamedDictionaries() {
+  return {
+      {"StandardInputAPipe",
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         ThroughTheShell(o, "/bin/sh", "cat dictionary.txt | exec \"$0\" -d /dev/stdin");
+       }},
+      {"ProcessSubstitution",
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         ThroughTheShell(o, "/bin/bash", "exec \"$0\" -d <(cat dictionary.txt)");
+       }},
+      {"FifoWithAWriter",
+       [](const FixtureFolder& f, SessionOptions& o, auto& keep) {
+         mkfifo(f.PathOf("fifo").c_str(), 0644);
+         keep.push_back(std::make_shared<FifoWriter>(f.PathOf("fifo"), f.Read("dictionary.txt")));
+         o.args = {"-d", "fifo"};
+       }},
+      {"FifoWithoutAWriter",
+       [](const FixtureFolder& f, SessionOptions& o, auto&) {
+         mkfifo(f.PathOf("fifo").c_str(), 0644);
+         o.args = {"-d", "fifo"};
+       },
+       "voxibar: fifo: nobody writes to it (a FIFO without a writer)\n"},
+      {"EndlessDevice",
+       [](const FixtureFolder&, SessionOptions& o, auto&) { o.args = {"-d", "/dev/zero"}; },
+       "voxibar: /dev/zero: more than 64 MiB, and not a regular file (the full-screen program "
+       "reads such a dictionary into memory)\n"},
+      {"PathLongerThanANameMayBe",
+       [](const FixtureFolder& f, SessionOptions& o, auto&) {
+         const std::string folder = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
+                                    std::string(100, 'c');
+         std::filesystem::create_directories(f.PathOf(folder));
+         std::filesystem::rename(f.PathOf("dictionary.txt"), f.PathOf(folder + "/dico.txt"));
+         o.args = {"-d", folder + "/dico.txt"};
+       }},
+  };
+}
+
+class DictionaryOfD : public testing::TestWithParam<NamedDictionary> {};
+
+TEST_P(DictionaryOfD, EverySearchReadsTheSameEntriesOrItIsRefusedFirst) {
+  const NamedDictionary& c = GetParam();
+  FixtureFolder folder;
+  Dictionary().Entry("bO/beau").Entry("bo/bot").Entry("bu/bout").FillTo(ENTRY_COUNT).WriteTo(folder);
+  std::filesystem::rename(folder.PathOf("dico.txt"), folder.PathOf("dictionary.txt"));
+  SessionOptions o = InFolder(folder);
+  o.stderr_path = folder.PathOf("stderr");
+  std::vector<std::shared_ptr<void>> keep;
+  c.setup(folder, o, keep);
+  PtySession s(o);
+  if (!c.refusal.empty()) {
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code == 2) << status.Describe();
+    EXPECT_EQ(folder.Read("stderr"), c.refusal);
+    EXPECT_EQ(s.Text().find(TITLE), std::string::npos) << "refused before the screen";
+    EXPECT_TRUE(ModesRestored(s));
+    return;
+  }
+  // Two searches: four passes over the same entries.
+  for (int search = 1; search <= 2; ++search) {
+    SCOPED_TRACE("search " + std::to_string(search));
+    ASSERT_TRUE(AtWordPrompt(s)) << folder.Read("stderr");
+    s.Send("beau\r");
+    ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+    s.Send("n");
+    ASSERT_TRUE(s.WaitForText(FINISHED));
+    EXPECT_EQ(s.Row(3), "beau / beau");
+    EXPECT_EQ(s.Row(4), "beau / bot");
+    EXPECT_EQ(s.Row(5), "beau / bout");
+    EXPECT_EQ(s.Row(7), FINISHED);
+    s.Send("c");
+    ASSERT_TRUE(s.WaitForText(CHOICE));
+    s.Send(search == 1 ? "o" : "q");
+  }
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe() << "\n" << s.Text();
+  EXPECT_EQ(folder.Read("stderr"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(NotRegularOrLong, DictionaryOfD, testing::ValuesIn(NamedDictionaries()),
+                         [](const testing::TestParamInfo<NamedDictionary>& info) {
+                           return info.param.name;
                          });
 
 // How a run under a limit ended: every one must be clean.

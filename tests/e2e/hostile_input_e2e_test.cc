@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <random>
@@ -285,6 +287,88 @@ TEST(HostileInput, BinaryDictionaryShowsOnlyGlyphs) {
   EXPECT_TRUE(OnlyOrdinaryEffects(s, "C.UTF-8", bells));
   EXPECT_EQ(folder.Read("res.txt"), expected);
 }
+
+// A name that would set the terminal's title and a red background, in 7-bit and in 8-bit
+// controls: every message that shows it shows its bytes escaped, as the command line shows
+// words, and the terminal is changed by nothing in it.
+const std::string HOSTILE_NAME = "e\x1b]2;PWNED\x07\x1b[41m\x9b" "31m";
+const std::string HOSTILE_SHOWN = "e\\e]2;PWNED\\x07\\e[41m\\x9b31m";
+
+struct NamedInAMessage {
+  const char* name;
+  // Sets the fixture up and returns the program's arguments; the program then runs in
+  // the folder cwd names, below the fixture's.
+  std::function<std::vector<std::string>(const FixtureFolder&)> setup;
+  std::string cwd;
+  bool full_screen;  // types beau at the word prompt; else the program ends by itself
+};
+
+void PrintTo(const NamedInAMessage& c, std::ostream* os) { *os << c.name; }
+
+std::vector<NamedInAMessage> NamedInMessages() {
+  const auto no_arguments = [](const FixtureFolder& f) {
+    std::filesystem::create_directory(f.PathOf(HOSTILE_NAME));
+    return std::vector<std::string>{};
+  };
+  const auto short_dictionary = [](const FixtureFolder& f) {
+    Dictionary().Entry("bO/beau").FillTo(10).WriteTo(f);
+    std::filesystem::rename(f.PathOf("dico.txt"), f.PathOf(HOSTILE_NAME));
+    return std::vector<std::string>{"-d", HOSTILE_NAME};
+  };
+  return {
+      // The explanation after error 53 names the folder the program was started in.
+      {"FolderOfAMissingDictionary", no_arguments, HOSTILE_NAME, true},
+      // -d naming a file that is not there: refused before the screen is taken.
+      {"MissingDictionaryOfD",
+       [](const FixtureFolder&) { return std::vector<std::string>{"-d", HOSTILE_NAME}; }, "",
+       false},
+      // The explanation after error 62 names the dictionary of -d.
+      {"ShortDictionaryOfD", short_dictionary, "", true},
+      // The command line's messages about its dictionary.
+      {"CommandLineDictionary",
+       [](const FixtureFolder&) { return std::vector<std::string>{"-d", HOSTILE_NAME, "bon"}; },
+       "", false},
+      {"CommandLineShortDictionary",
+       [&](const FixtureFolder& f) {
+         std::vector<std::string> args = short_dictionary(f);
+         f.Write(HOSTILE_NAME, "NMb3/bon");  // a last line without line end
+         args.push_back("bon");
+         return args;
+       },
+       "", false},
+  };
+}
+
+class HostileName : public testing::TestWithParam<NamedInAMessage> {};
+
+TEST_P(HostileName, IsShownEscapedInEveryMessage) {
+  for (const std::string locale : {"C.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    FixtureFolder folder;
+    SessionOptions o = Options(folder, locale);
+    o.args = GetParam().setup(folder);
+    if (!GetParam().cwd.empty()) o.cwd = folder.PathOf(GetParam().cwd);
+    PtySession s(o);
+    if (GetParam().full_screen) {
+      ASSERT_TRUE(AtWordPrompt(s));
+      s.Send("beau\r");
+      if (s.WaitForRow(8, SAVE_QUESTION, 2000)) s.Send("n");
+    }
+    const ExitStatus status = s.WaitExit();
+    EXPECT_TRUE(status.exited && status.code != 0) << status.Describe();
+    // The messages run on over the rows.
+    std::string text = s.Text();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find(HOSTILE_SHOWN), std::string::npos) << s.Text();
+    EXPECT_TRUE(OnlyOrdinaryEffects(s, locale, 0));
+    EXPECT_TRUE(ModesRestored(s));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, HostileName, testing::ValuesIn(NamedInMessages()),
+                         [](const testing::TestParamInfo<NamedInAMessage>& info) {
+                           return info.param.name;
+                         });
 
 // Files whose items run out before ENTRY_COUNT, and where: error 62 in the lookup (the
 // typed word is not found first) or in the search pass (after the listing).

@@ -386,6 +386,41 @@ TEST_P(EndingSignal, PutsTheTerminalBackThenEndsAsItWould) {
   }
 }
 
+// Ctrl-S (output stopped), then q at the choice prompt: the program's own restore must
+// not wait on the stopped output, and a signal that comes meanwhile or after must find the
+// terminal put back, or put it back itself.
+testing::AssertionResult QuitWithOutputStopped(Scene& scene) {
+  if (auto r = WaitNamed("ChoicePrompt").reach(scene); !r) return r;
+  PtySession& s = *scene.session;
+  s.Send("\x13");
+  s.Pump(100);
+  s.Send("q");
+  s.Pump(300);
+  return testing::AssertionSuccess();
+}
+
+TEST_P(EndingSignal, AfterQuittingWithOutputStoppedTheTerminalIsBack) {
+  const int sig = GetParam();
+  Scene scene;
+  ASSERT_TRUE(QuitWithOutputStopped(scene));
+  PtySession& s = *scene.session;
+  if (s.ProcessState() != 0 && s.ProcessState() != 'Z') s.Signal(sig);
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.ended) << status.Describe();
+  EXPECT_TRUE(LeftCleanly(s));
+}
+
+TEST(OutputStopped, QuittingThenTheBreakKeyLeavesTheTerminalBack) {
+  Scene scene;
+  ASSERT_TRUE(QuitWithOutputStopped(scene));
+  PtySession& s = *scene.session;
+  s.Send("\x1c");
+  const ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.ended) << status.Describe();
+  EXPECT_TRUE(status.exited && (status.code == 0 || status.code == 131)) << status.Describe();
+  EXPECT_TRUE(LeftCleanly(s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, testing::ValuesIn(EndingSignals()),
                          [](const testing::TestParamInfo<int>& info) {
                            const int sig = info.param;

@@ -2,7 +2,8 @@
 // carry only PC scan codes, held-back bytes always come out by their deadline, which lies
 // within the Esc timeout, how the bytes were split into reads does not change the keys,
 // no sequence is held back longer than the longest one a key can send, and sequences that
-// are no key (an OSC string, a CSI of any length) type nothing, however split.
+// are no key (control strings of every kind, a CSI of any length, 7-bit and 8-bit) type
+// nothing, however split.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -125,19 +126,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(AtOnce(pieces, utf8, terminal_keys, true) == whole,
              "the same keys whatever the split into reads");
 
-  // The input's bytes as the body of an OSC string and of a CSI, in the input's pieces.
+  // The input's bytes as the body of every kind of control string (OSC, DCS, SOS, PM,
+  // APC) and of a CSI, each in its 7-bit and 8-bit forms, in the input's pieces.
   {
-    std::string osc = "\x1b]";
-    std::string csi = "\x1b[";
+    std::string body;
+    std::string parameters;
     for (const Piece& p : pieces) {
       for (unsigned char b : p.bytes) {
-        if (b != 0x07 && b != 0x18 && b != 0x1a && b != 0x1b && (utf8 || b != 0x9c)) osc += b;
-        csi += static_cast<char>(0x30 + b % 0x10);
+        if (b != 0x07 && b != 0x18 && b != 0x1a && b != 0x1b && b != 0x9c) body += b;
+        parameters += static_cast<char>(0x30 + b % 0x10);
       }
     }
-    osc += '\x07';
-    csi += 'm';
-    for (const std::string& sequence : {osc, csi}) {
+    std::vector<std::string> sequences;
+    // The 8-bit introducer: its byte, or in UTF-8 its character.
+    const auto eight_bit = [utf8](char seven) {
+      const char c1 = static_cast<char>(seven + 0x40);
+      return utf8 ? std::string("\xc2") + c1 : std::string(1, c1);
+    };
+    for (char introducer : {']', 'P', 'X', '^', '_'}) {
+      sequences.push_back(std::string("\x1b") + introducer + body + '\x07');
+      sequences.push_back(eight_bit(introducer) + body + "\x1b\\");
+    }
+    sequences.push_back("\x1b[" + parameters + 'm');
+    sequences.push_back(eight_bit('[') + parameters + 'm');
+    for (const std::string& sequence : sequences) {
       KeyDecoder decoder(utf8, terminal_keys ? g_terminal_keys : Sequences{});
       std::deque<Keystroke> out;
       std::size_t at = 0;

@@ -2,7 +2,8 @@
 // most LINE_LIMIT characters, the grid's cursor stays in rows 1..24 and columns 1..80 at every
 // step with row 25 blank, the echo shows the prompt and the typed line and nothing else,
 // and Enter always ends the line. Keystrokes reach the editor as terminal bytes through
-// the real keyboard and decoder, each lone Esc followed by a pause so it is not a sequence.
+// the real keyboard and decoder, each lone Esc and 8-bit introducer followed by a pause
+// so it is not a sequence.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -47,6 +48,10 @@ constexpr ExtendedKey EXTENDED[] = {
     {"\x1bOP", console::key::F1},      {"\x1b[1;5D", 115},  // Ctrl-Left
 };
 
+bool IsEightBitIntroducer(std::uint8_t b) {
+  return b == 0x8f || b == 0x90 || b == 0x98 || b == 0x9b || b == 0x9d || b == 0x9e || b == 0x9f;
+}
+
 // What the typed line is after the keys, by the editor's table.
 std::string Typed(const std::vector<Keystroke>& keys) {
   std::string typed;
@@ -85,8 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       input.Arrive(at, "\x1b");
       at += 2 * console::KeyDecoder::ESCAPE_TIMEOUT_MS;
       keys.push_back({b, 0});
+    } else if (IsEightBitIntroducer(b)) {
+      // An 8-bit CSI, SS3, OSC, DCS, SOS, PM or APC with nothing after it is no key.
+      input.Arrive(at, std::string(1, static_cast<char>(b)));
+      at += 2 * console::KeyDecoder::ESCAPE_TIMEOUT_MS;
     } else {
-      // Without UTF-8 every byte is its own code; DEL is the Backspace key.
+      // Without UTF-8 every other byte is its own code; DEL is the Backspace key.
       input.Arrive(at, std::string(1, static_cast<char>(b)));
       keys.push_back({b == 0x7F ? console::key::BACKSPACE : b, 0});
     }

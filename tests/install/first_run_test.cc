@@ -84,24 +84,30 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
   e2e::FixtureFolder with_dictionary;
   with_dictionary.Write("dico.txt", "a dictionary of the user's own\r\n");
   e2e::FixtureFolder empty;
+  // A folder whose name would set the terminal's title: named with its controls escaped.
+  const std::string hostile = empty.PathOf("e\x1b]2;PWNED\x07");
+  std::filesystem::create_directory(hostile);
   struct Case {
     std::string what;
     std::string cwd;
     std::vector<std::string> args;
     std::string folder;  // where the program runs
     bool linked;         // dico.txt there is a link made to the shipped one
+    std::string shown = folder;  // the folder as the message names it
   };
   const Case cases[] = {
       {"from the clone's top", clone_, {}, clone_ + "/work", true},
       {"from the clone's data/", clone_ + "/data", {}, clone_ + "/work", true},
       {"from a folder holding dico.txt", with_dictionary.path(), {}, with_dictionary.path(), false},
       {"given a folder without dico.txt", clone_, {empty.path()}, empty.path(), true},
+      {"given a folder with controls in its name", clone_, {hostile}, hostile, true,
+       empty.PathOf("e\\e]2;PWNED\\x07")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(clone_ + "/work");
     std::unique_ptr<e2e::PtySession> s = Start(c.cwd, c.args);
-    const std::string message = "build-and-run: starting voxibar in " + c.folder +
+    const std::string message = "build-and-run: starting voxibar in " + c.shown +
                                 (c.linked ? " (dico.txt: a link to the shipped dictionary)" : "") +
                                 "; result files go there";
     const std::string& received = s->Received();

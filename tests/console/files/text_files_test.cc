@@ -247,6 +247,37 @@ TEST_F(TextFilesTest, OnlyTheFirst255CharactersAreUsed) {
   EXPECT_EQ(Entries("."), std::set<std::string>{used});
 }
 
+TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) {
+  // A path past the limit, to a file on disk: opened under its whole name.
+  const std::string deep = std::string(200, 'd') + "/" + std::string(100, 'e');
+  fs::create_directories(deep);
+  WriteFile(deep + "/dico.txt", "one\r\n");
+  files_.NameFile(deep + "/dico.txt");
+  files_.OpenInput(1, deep + "/dico.txt", HERE);
+  EXPECT_EQ(ReadItem(1), "one");
+  files_.CloseFile(1, HERE);
+
+  // Held bytes stand for the file, which need not be there: each opening starts again at
+  // their first byte, and closing has no handle to fail on.
+  TextFiles held(nullptr);
+  held.NameFile("/dev/stdin", "one\r\ntwo\r\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    held.OpenInput(1, "/dev/stdin", HERE);
+    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "one");
+    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "two");
+    EXPECT_EQ(ErrorOf([&] { held.Reader(1, HERE).ReadItemView(HERE); }), error::INPUT_PAST_END);
+    held.CloseFile(1, HERE);
+  }
+  // A copy of the held bytes is the dictionary too; another file is emptied.
+  WriteFile("copy.txt", "one\r\ntwo\r\n");
+  WriteFile("other.txt", "one\r\ntwO\r\n");
+  EXPECT_EQ(ErrorOf([&] { held.OpenOutput(2, "copy.txt", HERE, "/dev/stdin"); }),
+            error::ACCESS_DENIED);
+  EXPECT_EQ(ReadFile("copy.txt"), "one\r\ntwo\r\n");
+  held.OpenOutput(2, "other.txt", HERE, "/dev/stdin");
+  EXPECT_EQ(ReadFile("other.txt"), "");
+}
+
 TEST_F(TextFilesTest, RefusedAccessIs75) {
   // Root reads and writes files whatever their mode, so the opens run as nobody.
   const e2e::OrdinaryUser user;
@@ -562,7 +593,7 @@ TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   if (c.as_user && !user.ok()) GTEST_SKIP() << user.why_not();
   fs::create_directories("sub/deeper");
   WriteFile("dico.txt", "x\r\n");
-  WriteFile("other.txt", "x\r\n");
+  WriteFile("other.txt", "y\r\n");  // the same size, other bytes
   fs::create_symlink("dico.txt", "link.txt");
   fs::create_hard_link("dico.txt", "sub/hard.txt");
   // A folder that can be entered but not listed: the letter-case lookup finds nothing
@@ -616,6 +647,53 @@ INSTANTIATE_TEST_SUITE_P(Names, SpareFileTest, testing::ValuesIn(SPARE_FILES),
                            return CaseName(info.index, info.param.name, info.param.spare) +
                                   (info.param.as_user ? "_as_nobody" : "");
                          });
+
+// A file that is the dictionary by its bytes (a FUSE view or an overlay shows it under
+// another device and inode) is spared as well: same size and same bytes, however far
+// into the file the first difference lies.
+struct ContentCase {
+  const char* name;
+  std::string dictionary;
+  std::string other;
+  bool refused;
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+class SpareContentTest : public TextFilesTest, public testing::WithParamInterface<ContentCase> {};
+
+TEST_P(SpareContentTest, SameBytesAreTheDictionary) {
+  const ContentCase& c = GetParam();
+  WriteFile("dico.txt", c.dictionary);
+  WriteFile("copy.txt", c.other);
+  EXPECT_EQ(ErrorOf([&] { files_.OpenOutput(2, "copy.txt", HERE, "dico.txt"); }),
+            c.refused ? error::ACCESS_DENIED : 0);
+  EXPECT_EQ(ReadFile("dico.txt"), c.dictionary);
+  EXPECT_EQ(ReadFile("copy.txt"), c.refused ? c.other : "");
+}
+
+// Larger than the pieces the comparison reads, with a byte changed at a given place.
+std::string Large(std::size_t size, std::size_t changed = std::string::npos) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < size; ++i) text += "NAw" + std::to_string(i) + "/x\r\n";
+  text.resize(size);
+  if (changed != std::string::npos) text[changed] ^= 1;
+  return text;
+}
+
+const ContentCase CONTENT_CASES[] = {
+    {"ACopy", "NAb3/bon\r\n", "NAb3/bon\r\n", true},
+    {"SameSizeFirstByteDiffers", "NAb3/bon\r\n", "MAb3/bon\r\n", false},
+    {"OneByteLonger", "NAb3/bon\r\n", "NAb3/bon\r\n\n", false},
+    {"ALargeCopy", Large(200000), Large(200000), true},
+    {"LargeLastByteDiffers", Large(200000), Large(200000, 199999), false},
+    {"LargeDiffersAtAPieceBoundary", Large(200000), Large(200000, 16384), false},
+    // Emptying an empty file loses nothing.
+    {"BothEmpty", "", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Contents, SpareContentTest, testing::ValuesIn(CONTENT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A FIFO with nobody at its other end is waited for briefly, then refused as a device
 // that does not answer; one whose other end comes in time works as a file.

@@ -148,6 +148,43 @@ INSTANTIATE_TEST_SUITE_P(
              .chunks = {"\x1b]0;t\x9cx"},
              .expected = {Ch('x')},
              .utf8 = false},
+        // DCS, SOS, PM and APC run to their ST as OSC does; alone, ESC P and ESC X are Alt.
+        Case{"DcsEndedBySt", {"\x1bP1$r0m\x1b\\x"}, {Ch('x')}},
+        Case{"DcsSplitAndLong",
+             {"\x1bP", "q#0;2;0;0;0" + std::string(300, '~'), "\x1b", "\\x"},
+             {Ch('x')}},
+        Case{"ApcPmSos",
+             {"\x1b_Gi=1;OK\x1b\\a\x1b^note\x1b\\b\x1bXsos\x07" "c"},
+             {Ch('a'), Ch('b'), Ch('c')}},
+        Case{"DcsCutShortByASequence", {"\x1bPtext\x1b[D"}, {Ext(key::LEFT)}},
+        Case{"AltShiftPAloneAfterTimeout", {"\x1bP"}, {Ext(25)}, true},
+        Case{"AltShiftXAloneAfterTimeout", {"\x1bX"}, {Ext(45)}, true},
+        Case{"EscCaretAloneAfterTimeout", {"\x1b^"}, {Ch(27), Ch('^')}, true},
+        // The 8-bit introducers: a byte of its own where bytes are 8-bit, a byte that is no
+        // UTF-8 or the character U+0080..U+009F in UTF-8.
+        Case{.name = "C1CsiInEightBits",
+             .chunks = {"\x9b" "A\x9b" "1;5D\x9b" "31mx"},
+             .expected = {Ext(key::UP), Ext(115), Ch('x')},
+             .utf8 = false},
+        Case{.name = "C1StringsInEightBits",
+             .chunks = {"\x9d" "0;t\x9c" "a\x90" "q\x9c" "b\x9f" "G\x1b\\c\x8f" "P"},
+             .expected = {Ch('a'), Ch('b'), Ch('c'), Ext(F1)},
+             .utf8 = false},
+        Case{"C1CsiByteInUtf8", {"\x9b" "A\x9b" "200~x"}, {Ext(key::UP), Ch('x')}},
+        Case{"C1CharactersInUtf8",
+             {"\xc2\x9b" "Ay\xc2\x9d" "0;t\xc2\x9c" "a\xc2", "\x90" "q\xc2", "\x9c" "b"},
+             {Ext(key::UP), Ch('y'), Ch('a'), Ch('b')}},
+        Case{"LoneC1IntroducerIsNoKey", {"a\x9b"}, {Ch('a')}, true},
+        Case{.name = "LoneC1IntroducerIsNoKeyInEightBits",
+             .chunks = {"a\x9b"},
+             .expected = {Ch('a')},
+             .expire = true,
+             .utf8 = false},
+        // UTF-8 whose bytes fall in the C1 range is text, inside a string too.
+        Case{"Utf8WithC1RangeBytesIsText", {"\xc2\xa3\xc3\x9c"}, {Ch(0x9c), Ch(0x9a)}},
+        Case{"Utf8WithC1RangeBytesInsideAString",
+             {"\x1b]0;\xc4\x9c\xc2\xa3\xe2\x9c\x9c\x07x"},
+             {Ch('x')}},
         Case{"X10MouseReport", {"\x1b[M !!\x1b[M\xff\x1b\x7fx"}, {Ch('x')}},
         Case{"X10MouseReportSplit", {"\x1b[M", " ", "!!", "x"}, {Ch('x')}},
         Case{"X10MouseReportUnfinishedAtTimeout", {"\x1b[M a"}, {}, true}),
@@ -237,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SlowLink{"Utf8JustWithinTheHoldBack", "\xc3\xa9", HOLD - 1, {Ch(130)}},
                     SlowLink{
                         "LeftArrowPastTheHoldBack", "\x1b[D", HOLD, {Ch(27), Ch('['), Ch('D')}},
-                    SlowLink{"OscSwallowedAByteEvery30Ms", "\x1b]0;t\x07x", 30, {Ch('x')}}),
+                    SlowLink{"OscSwallowedAByteEvery30Ms", "\x1b]0;t\x07x", 30, {Ch('x')}},
+                    SlowLink{"DcsSwallowedAByteEvery30Ms", "\x1bP+q544e\x1b\\x", 30, {Ch('x')}}),
     [](const testing::TestParamInfo<SlowLink>& info) { return info.param.name; });
 
 TEST(KeyDecoder, ASwallowedSequenceEndsAtTheTimeout) {
