@@ -27,6 +27,7 @@
 #include "console/files/file_names.h"
 #include "console/files/item_reader.h"
 #include "console/screen/screen.h"
+#include "tests/support/fixture_folder.h"
 #include "tests/support/ordinary_user.h"
 
 namespace console {
@@ -113,21 +114,17 @@ class TextFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     old_directory_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "text_files.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     fs::current_path(directory_);
   }
-  void TearDown() override {
-    fs::current_path(old_directory_);
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { fs::current_path(old_directory_); }
 
   // The next item of the input file under number, as the dictionary passes read it.
   std::string_view ReadItem(int number) { return files_.Reader(number, HERE).ReadItemView(HERE); }
 
+  // Removed with what a test left in it, whatever the modes it gave its folders.
+  const e2e::FixtureFolder folder_;
   fs::path old_directory_;
-  fs::path directory_;
+  const fs::path directory_ = folder_.path();
   TextFiles files_{nullptr};
 };
 
