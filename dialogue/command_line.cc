@@ -1,7 +1,7 @@
 // The command-line mode's run: the words in order (those of "-" as they arrive), each
 // answered by a look at every entry until enough words have come to make an index pay,
-// by the index after that; output buffered and flushed before the program waits for
-// input or writes a message.
+// by the index after that, and the spellings suggested for words not found likewise;
+// output buffered and flushed before the program waits for input or writes a message.
 #include "dialogue/command_line.h"
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "dialogue/dictionary_location.h"
 #include "dialogue/lexicon.h"
 #include "dialogue/lexicon_index.h"
+#include "dialogue/spelling_index.h"
 #include "dialogue/spelling_suggestions.h"
 #include "dialogue/word_encoding.h"
 #include "dialogue/word_lines.h"
@@ -28,6 +29,8 @@ namespace {
 // Words answered by a look at every entry before the index is built: the index costs
 // about as much as this many looks, and a few words never pay for it.
 constexpr std::size_t INDEX_AFTER = 32;
+// The same for the spelling index and the words not found.
+constexpr std::size_t SPELLING_INDEX_AFTER = 4;
 constexpr std::size_t FLUSH_SIZE = 64 * 1024;
 
 // The reader of standard output went away (EPIPE with SIGPIPE ignored).
@@ -117,6 +120,11 @@ class Answers {
     return matches_.found;
   }
 
+  std::vector<std::uint32_t> Suggestions(const std::string& word) {
+    if (!spelling_ && ++not_found_ > SPELLING_INDEX_AFTER) spelling_.emplace(lexicon_);
+    return spelling_ ? spelling_->Suggest(word) : SuggestSpellings(lexicon_, word);
+  }
+
   void StartLine(const std::string& word) {
     if (!prefixed_) return;
     output_.text() += word;
@@ -141,7 +149,7 @@ class Answers {
       message += ": not valid UTF-8";
     } else {
       message += ": not in the dictionary";
-      const std::vector<std::uint32_t> close = SuggestSpellings(lexicon_, word);
+      const std::vector<std::uint32_t> close = Suggestions(word);
       for (std::size_t i = 0; i < close.size(); ++i) {
         message += i == 0 ? "; did you mean " : i + 1 == close.size() ? " or " : ", ";
         AppendUtf8FromCp437(message, lexicon_.Written(close[i]));
@@ -161,6 +169,8 @@ class Answers {
   std::size_t count_ = 0;
   std::optional<LexiconIndex> index_;
   std::size_t asked_ = 0;
+  std::optional<SpellingIndex> spelling_;
+  std::size_t not_found_ = 0;
 };
 
 Lexicon LoadDictionary(const CommandOptions& options) {
