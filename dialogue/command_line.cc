@@ -32,6 +32,8 @@ constexpr std::size_t INDEX_AFTER = 32;
 // The same for the spelling index and the words not found.
 constexpr std::size_t SPELLING_INDEX_AFTER = 4;
 constexpr std::size_t FLUSH_SIZE = 64 * 1024;
+// Bytes of a word too long to be one that its message shows, at most.
+constexpr std::size_t TOO_LONG_SHOWN = 40;
 
 // The reader of standard output went away (EPIPE with SIGPIPE ignored).
 struct OutputClosed {};
@@ -75,6 +77,10 @@ class Answers {
 
   // Answers word; false when it is not in the dictionary (it is then reported).
   bool Answer(const std::string& word) {
+    if (word.size() > WORD_LIMIT) {
+      ReportTooLong(word);
+      return false;
+    }
     const WordEncoding encoding = Cp437FromUtf8(word, cp437_);
     const bool found = encoding == WordEncoding::CP437 && Find();
     if (!found) {
@@ -160,6 +166,18 @@ class Answers {
     ReportProblem(message);
   }
 
+  // Named by its start, as it may be far longer than a line of the terminal.
+  void ReportTooLong(std::string_view word) {
+    std::size_t shown = TOO_LONG_SHOWN;
+    while (shown > 0 && (static_cast<unsigned char>(word[shown]) & 0xC0) == 0x80) --shown;
+    std::string message;
+    AppendPrintable(message, word.substr(0, shown));
+    message += "...: not in the dictionary (more than " + std::to_string(WORD_LIMIT) +
+               " bytes, longer than any entry)";
+    output_.Flush();
+    ReportProblem(message);
+  }
+
   const Lexicon& lexicon_;
   const CommandOptions& options_;
   Output& output_;
@@ -181,6 +199,18 @@ Lexicon LoadDictionary(const CommandOptions& options) {
 }
 
 }  // namespace
+
+int WriteOutput(std::string_view text) {
+  try {
+    WriteAll(STDOUT_FILENO, text);
+    return EXIT_ALL_FOUND;
+  } catch (const OutputClosed&) {
+    return EXIT_OUTPUT_CLOSED;
+  } catch (const OutputFailed& e) {
+    ReportProblem(std::string("write error: ") + std::strerror(e.error));
+    return EXIT_TROUBLE;
+  }
+}
 
 void ReportProblem(std::string_view message) {
   std::string line = "voxibar: ";
