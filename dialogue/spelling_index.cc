@@ -169,9 +169,11 @@ std::vector<std::uint32_t> SpellingIndex::Suggest(std::string_view word) {
     hashes_.clear();
     ForEachDeletion(query->folded, query->limit, sums_, [&](std::uint64_t hash) {
       hashes_.push_back(hash);
-      __builtin_prefetch(&starts_[hash >> shift]);
+      __builtin_prefetch(starts_.data() + (hash >> shift));
     });
-    for (const std::uint64_t hash : hashes_) __builtin_prefetch(&filed_[starts_[hash >> shift]]);
+    for (const std::uint64_t hash : hashes_) {
+      __builtin_prefetch(filed_.data() + starts_[hash >> shift]);
+    }
     const std::uint32_t form_mask = (std::uint32_t{1} << form_bits_) - 1;
     for (const std::uint64_t hash : hashes_) {
       const std::uint32_t check = Filing(hash, 0);

@@ -171,5 +171,16 @@ TEST(SpellingIndexTest, NothingForWordsFarFromEveryForm) {
   EXPECT_TRUE(index.Suggest("b\xff").empty());
 }
 
+// Every form longer than the index files: nothing filed, the long forms measured.
+TEST(SpellingIndexTest, OnlyLongForms) {
+  StringSource source("NMx/anticonstitutionnellement\r\nNMx/anticonstitutionnelles\r\n");
+  const Lexicon lexicon = ReadLexicon(source, "fixture");
+  SpellingIndex index(lexicon);
+  for (const std::string word : {"anticonstitutionelement", "anticonstitutionnels", "a"}) {
+    EXPECT_EQ(index.Suggest(word), SuggestSpellings(lexicon, word)) << word;
+  }
+  EXPECT_EQ(index.Suggest("anticonstitutionelement").size(), 1u);
+}
+
 }  // namespace
 }  // namespace dialogue
