@@ -198,32 +198,8 @@ Lexicon LoadDictionary(const CommandOptions& options) {
                         " exists (name one with -d FILE)");
 }
 
-}  // namespace
-
-int WriteOutput(std::string_view text) {
-  try {
-    WriteAll(STDOUT_FILENO, text);
-    return EXIT_ALL_FOUND;
-  } catch (const OutputClosed&) {
-    return EXIT_OUTPUT_CLOSED;
-  } catch (const OutputFailed& e) {
-    ReportProblem(std::string("write error: ") + std::strerror(e.error));
-    return EXIT_TROUBLE;
-  }
-}
-
-void ReportProblem(std::string_view message) {
-  std::string line = "voxibar: ";
-  line += message;
-  line += '\n';
-  try {
-    WriteAll(STDERR_FILENO, line);
-  } catch (...) {
-    // Nowhere left to say it.
-  }
-}
-
-int RunCommandLine(const CommandOptions& options) {
+// The words of options answered; the exit status, but for output that fails (thrown).
+int AnswerWords(const CommandOptions& options) {
   Output output;
   try {
     const Lexicon lexicon = LoadDictionary(options);
@@ -251,12 +227,45 @@ int RunCommandLine(const CommandOptions& options) {
   } catch (const DictionaryError& e) {
     ReportProblem(e.what());
     return EXIT_TROUBLE;
+  }
+}
+
+// The exit status write returns; output that failed said first, as a GNU tool says it,
+// and one whose reader went away quietly.
+template <class Write>
+int Writing(Write&& write) {
+  try {
+    return write();
   } catch (const OutputClosed&) {
     return EXIT_OUTPUT_CLOSED;
   } catch (const OutputFailed& e) {
     ReportProblem(std::string("write error: ") + std::strerror(e.error));
     return EXIT_TROUBLE;
   }
+}
+
+}  // namespace
+
+int WriteOutput(std::string_view text) {
+  return Writing([text] {
+    WriteAll(STDOUT_FILENO, text);
+    return EXIT_ALL_FOUND;
+  });
+}
+
+void ReportProblem(std::string_view message) {
+  std::string line = "voxibar: ";
+  line += message;
+  line += '\n';
+  try {
+    WriteAll(STDERR_FILENO, line);
+  } catch (...) {
+    // Nowhere left to say it.
+  }
+}
+
+int RunCommandLine(const CommandOptions& options) {
+  return Writing([&options] { return AnswerWords(options); });
 }
 
 }  // namespace dialogue
