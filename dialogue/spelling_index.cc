@@ -28,7 +28,7 @@ static_assert(P * Q == 1);
 // bits of its hash.
 constexpr int CHECK_BITS = 8;
 
-// The sum and the length, its bits spread so that any of them can pick a slot.
+// The sum and the length, their bits spread so that any of them can pick a bucket.
 std::uint64_t Mixed(std::uint64_t sum, std::size_t size) {
   std::uint64_t h = sum ^ (size * 0x9E3779B97F4A7C15);
   h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9;

@@ -68,7 +68,7 @@ class SpellingIndex {
   // The forms measured for the current query, against measuring one twice.
   std::vector<std::uint32_t> stamps_;
   std::uint32_t stamp_ = 0;
-  // Scratch: the prefix sums of a string's hash; a query's hashes and their buckets.
+  // Scratch: the prefix sums of a string's hash; the hashes of a query's strings.
   std::vector<std::uint64_t> sums_;
   std::vector<std::uint64_t> hashes_;
 };
