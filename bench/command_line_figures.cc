@@ -4,7 +4,12 @@
 //    timed on every SCAN_STEP-th word and its cost per word taken for all of them, as
 //    scanning for all 70646 would take minutes per repetition;
 //  - the real program from start to exit: one word (`voxibar bon`), and the whole lexicon
-//    (`voxibar --rule=neighbour --count -` fed every written form).
+//    (`voxibar --rule=neighbour --count -` fed every written form);
+//  - the suggestions for words not found: in-process, the spelling index built once and
+//    asked for random words against the look at every entry per word (timed on a
+//    sample, as the scan above); and the real program fed UNKNOWN_WORDS random words
+//    against the same run fed as many written forms, the two runs taken in turn and
+//    their ratio pair by pair.
 // Prints one JSON object with every sample and its median.
 //
 //   command_line_figures [--repetitions=N] [--runs=N]
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +31,8 @@
 #include "bench/bench_files.h"
 #include "dialogue/lexicon.h"
 #include "dialogue/lexicon_index.h"
+#include "dialogue/spelling_index.h"
+#include "dialogue/spelling_suggestions.h"
 #include "dialogue/word_encoding.h"
 #include "dialogue/word_matches.h"
 
@@ -34,6 +42,9 @@ namespace bench {
 namespace {
 
 constexpr std::size_t SCAN_STEP = 50;
+constexpr std::size_t UNKNOWN_WORDS = 10000;
+// Of the random words, those the look at every entry is timed on.
+constexpr std::size_t SUGGEST_SCAN_SAMPLE = 100;
 
 double NowMs() {
   using namespace std::chrono;
@@ -58,13 +69,16 @@ std::string Samples(const std::vector<double>& values) {
   std::exit(1);
 }
 
-// The program run with args, standard input from input_path (or /dev/null), output to
-// /dev/null; the milliseconds from its start to its end.
-double TimeRun(const std::vector<std::string>& args, const std::string& input_path) {
+// The program run with args, standard input from input_path (or /dev/null), output and
+// messages to /dev/null; the milliseconds from its start to its end. It must end with
+// status.
+double TimeRun(const std::vector<std::string>& args, const std::string& input_path,
+               int status_wanted = 0) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> text{VOXIBAR_BINARY};
   text.insert(text.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -79,8 +93,29 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input_pa
   waitpid(pid, &status, 0);
   const double ms = NowMs() - start;
   posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the program failed: " + args.back());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != status_wanted) {
+    Fail("the program failed: " + args.back());
+  }
   return ms;
+}
+
+// Random lower-case words of 4 to 12 letters, one a line, none of them a written form.
+std::vector<std::string> RandomWords(const dialogue::Lexicon& lexicon) {
+  std::mt19937 random(21);
+  dialogue::LexiconIndex index(lexicon, dialogue::Rule::HOMOPHONE);
+  std::vector<std::string> words;
+  while (words.size() < UNKNOWN_WORDS) {
+    std::string word(4 + random() % 9, ' ');
+    for (char& c : word) c = static_cast<char>('a' + random() % 26);
+    if (!index.Count(word)) words.push_back(word);
+  }
+  return words;
+}
+
+void WriteLines(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 int Run(int repetitions, int runs) {
@@ -128,6 +163,53 @@ int Run(int repetitions, int runs) {
     whole_ms.push_back(TimeRun({"-d", dictionary, "--rule=neighbour", "--count", "-"}, words_path));
   }
 
+  // Suggestions in-process: the index built and asked for every random word, the look at
+  // every entry for a sample of them; their answers agree.
+  const std::vector<std::string> unknown = RandomWords(lexicon);
+  std::vector<double> spelling_build_ms, spelling_word_us, spelling_scan_ms;
+  for (int r = 0; r < repetitions; ++r) {
+    const double start = NowMs();
+    dialogue::SpellingIndex index(lexicon);
+    const double built = NowMs();
+    std::size_t suggested = 0;
+    for (const std::string& word : unknown) suggested += index.Suggest(word).size();
+    spelling_build_ms.push_back(built - start);
+    spelling_word_us.push_back((NowMs() - built) * 1000 / static_cast<double>(unknown.size()));
+    if (r == 0 && suggested == 0) Fail("no suggestion for any random word");
+  }
+  {
+    dialogue::SpellingIndex index(lexicon);
+    for (int r = 0; r < std::max(1, repetitions / 3); ++r) {
+      const double start = NowMs();
+      for (std::size_t i = 0; i < SUGGEST_SCAN_SAMPLE; ++i) {
+        if (dialogue::SuggestSpellings(lexicon, unknown[i]) != index.Suggest(unknown[i])) {
+          Fail("spelling index and scan disagree on " + unknown[i]);
+        }
+      }
+      // The index's share of that loop is a few microseconds a word: left in.
+      spelling_scan_ms.push_back((NowMs() - start) / SUGGEST_SCAN_SAMPLE);
+    }
+  }
+
+  // The real program: as many written forms, spread over the dictionary, as random words.
+  std::vector<std::string> known;
+  for (std::size_t i = 0; i < UNKNOWN_WORDS; ++i) {
+    std::string word;
+    dialogue::AppendUtf8FromCp437(word, lexicon.Written(i * n / UNKNOWN_WORDS));
+    known.push_back(word);
+  }
+  const std::string known_path = folder.path() + "/known.txt";
+  const std::string unknown_path = folder.path() + "/unknown.txt";
+  WriteLines(known_path, known);
+  WriteLines(unknown_path, unknown);
+  std::vector<double> known_ms, unknown_ms, unknown_ratio;
+  const std::vector<std::string> count_args{"-d", dictionary, "--count", "-"};
+  for (int r = 0; r < repetitions; ++r) {
+    known_ms.push_back(TimeRun(count_args, known_path));
+    unknown_ms.push_back(TimeRun(count_args, unknown_path, 1));
+    unknown_ratio.push_back(unknown_ms.back() / known_ms.back());
+  }
+
   std::printf("{\n");
   std::printf("  \"dictionary\": \"%s\",\n", folder.stand_in() ? "stand-in" : "shipped");
   std::printf("  \"words\": %zu,\n", n);
@@ -135,7 +217,14 @@ int Run(int repetitions, int runs) {
   std::printf("  \"index_all_ms\": %s,\n", Samples(index_ms).c_str());
   std::printf("  \"scan_per_word_ms\": %s,\n", Samples(scan_word_ms).c_str());
   std::printf("  \"single_run_ms\": %s,\n", Samples(single_ms).c_str());
-  std::printf("  \"whole_run_ms\": %s\n", Samples(whole_ms).c_str());
+  std::printf("  \"whole_run_ms\": %s,\n", Samples(whole_ms).c_str());
+  std::printf("  \"unknown_words\": %zu,\n", unknown.size());
+  std::printf("  \"spelling_index_build_ms\": %s,\n", Samples(spelling_build_ms).c_str());
+  std::printf("  \"spelling_index_word_us\": %s,\n", Samples(spelling_word_us).c_str());
+  std::printf("  \"spelling_scan_word_ms\": %s,\n", Samples(spelling_scan_ms).c_str());
+  std::printf("  \"known_run_ms\": %s,\n", Samples(known_ms).c_str());
+  std::printf("  \"unknown_run_ms\": %s,\n", Samples(unknown_ms).c_str());
+  std::printf("  \"unknown_ratio\": %s\n", Samples(unknown_ratio).c_str());
   std::printf("}\n");
   return 0;
 }

@@ -1,7 +1,7 @@
 // The command-line mode's run: the words in order (those of "-" as they arrive), each
 // answered by a look at every entry until enough words have come to make an index pay,
-// by the index after that; output buffered and flushed before the program waits for
-// input or writes a message.
+// by the index after that, and the spellings suggested for words not found likewise;
+// output buffered and flushed before the program waits for input or writes a message.
 #include "dialogue/command_line.h"
 
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "dialogue/dictionary_location.h"
 #include "dialogue/lexicon.h"
 #include "dialogue/lexicon_index.h"
+#include "dialogue/spelling_index.h"
 #include "dialogue/spelling_suggestions.h"
 #include "dialogue/word_encoding.h"
 #include "dialogue/word_lines.h"
@@ -28,7 +29,11 @@ namespace {
 // Words answered by a look at every entry before the index is built: the index costs
 // about as much as this many looks, and a few words never pay for it.
 constexpr std::size_t INDEX_AFTER = 32;
+// The same for the spelling index and the words not found.
+constexpr std::size_t SPELLING_INDEX_AFTER = 4;
 constexpr std::size_t FLUSH_SIZE = 64 * 1024;
+// Bytes of a word too long to be one that its message shows, at most.
+constexpr std::size_t TOO_LONG_SHOWN = 40;
 
 // The reader of standard output went away (EPIPE with SIGPIPE ignored).
 struct OutputClosed {};
@@ -72,6 +77,10 @@ class Answers {
 
   // Answers word; false when it is not in the dictionary (it is then reported).
   bool Answer(const std::string& word) {
+    if (word.size() > WORD_LIMIT) {
+      ReportTooLong(word);
+      return false;
+    }
     const WordEncoding encoding = Cp437FromUtf8(word, cp437_);
     const bool found = encoding == WordEncoding::CP437 && Find();
     if (!found) {
@@ -117,6 +126,11 @@ class Answers {
     return matches_.found;
   }
 
+  std::vector<std::uint32_t> Suggestions(const std::string& word) {
+    if (!spelling_ && ++not_found_ > SPELLING_INDEX_AFTER) spelling_.emplace(lexicon_);
+    return spelling_ ? spelling_->Suggest(word) : SuggestSpellings(lexicon_, word);
+  }
+
   void StartLine(const std::string& word) {
     if (!prefixed_) return;
     output_.text() += word;
@@ -141,13 +155,25 @@ class Answers {
       message += ": not valid UTF-8";
     } else {
       message += ": not in the dictionary";
-      const std::vector<std::uint32_t> close = SuggestSpellings(lexicon_, word);
+      const std::vector<std::uint32_t> close = Suggestions(word);
       for (std::size_t i = 0; i < close.size(); ++i) {
         message += i == 0 ? "; did you mean " : i + 1 == close.size() ? " or " : ", ";
         AppendUtf8FromCp437(message, lexicon_.Written(close[i]));
         if (i + 1 == close.size()) message += '?';
       }
     }
+    output_.Flush();
+    ReportProblem(message);
+  }
+
+  // Named by its start, as it may be far longer than a line of the terminal.
+  void ReportTooLong(std::string_view word) {
+    std::size_t shown = TOO_LONG_SHOWN;
+    while (shown > 0 && (static_cast<unsigned char>(word[shown]) & 0xC0) == 0x80) --shown;
+    std::string message;
+    AppendPrintable(message, word.substr(0, shown));
+    message += "...: not in the dictionary (more than " + std::to_string(WORD_LIMIT) +
+               " bytes, longer than any entry)";
     output_.Flush();
     ReportProblem(message);
   }
@@ -161,6 +187,8 @@ class Answers {
   std::size_t count_ = 0;
   std::optional<LexiconIndex> index_;
   std::size_t asked_ = 0;
+  std::optional<SpellingIndex> spelling_;
+  std::size_t not_found_ = 0;
 };
 
 Lexicon LoadDictionary(const CommandOptions& options) {
@@ -170,20 +198,8 @@ Lexicon LoadDictionary(const CommandOptions& options) {
                         " exists (name one with -d FILE)");
 }
 
-}  // namespace
-
-void ReportProblem(std::string_view message) {
-  std::string line = "voxibar: ";
-  line += message;
-  line += '\n';
-  try {
-    WriteAll(STDERR_FILENO, line);
-  } catch (...) {
-    // Nowhere left to say it.
-  }
-}
-
-int RunCommandLine(const CommandOptions& options) {
+// The words of options answered; the exit status, but for output that fails (thrown).
+int AnswerWords(const CommandOptions& options) {
   Output output;
   try {
     const Lexicon lexicon = LoadDictionary(options);
@@ -211,12 +227,45 @@ int RunCommandLine(const CommandOptions& options) {
   } catch (const DictionaryError& e) {
     ReportProblem(e.what());
     return EXIT_TROUBLE;
+  }
+}
+
+// The exit status write returns; output that failed said first, as a GNU tool says it,
+// and one whose reader went away quietly.
+template <class Write>
+int Writing(Write&& write) {
+  try {
+    return write();
   } catch (const OutputClosed&) {
     return EXIT_OUTPUT_CLOSED;
   } catch (const OutputFailed& e) {
     ReportProblem(std::string("write error: ") + std::strerror(e.error));
     return EXIT_TROUBLE;
   }
+}
+
+}  // namespace
+
+int WriteOutput(std::string_view text) {
+  return Writing([text] {
+    WriteAll(STDOUT_FILENO, text);
+    return EXIT_ALL_FOUND;
+  });
+}
+
+void ReportProblem(std::string_view message) {
+  std::string line = "voxibar: ";
+  line += message;
+  line += '\n';
+  try {
+    WriteAll(STDERR_FILENO, line);
+  } catch (...) {
+    // Nowhere left to say it.
+  }
+}
+
+int RunCommandLine(const CommandOptions& options) {
+  return Writing([&options] { return AnswerWords(options); });
 }
 
 }  // namespace dialogue

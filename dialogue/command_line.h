@@ -15,6 +15,10 @@ inline constexpr int EXIT_OUTPUT_CLOSED = 141;
 // Answers options.words (action ANSWER_WORDS) and returns the exit status.
 int RunCommandLine(const CommandOptions& options);
 
+// Writes text to standard output as the answers are written (for --help and --version):
+// 0; EXIT_TROUBLE, the write error said on standard error; or EXIT_OUTPUT_CLOSED.
+int WriteOutput(std::string_view text);
+
 // Writes message to standard error as "voxibar: message", with a line end.
 void ReportProblem(std::string_view message);
 

@@ -36,8 +36,8 @@ const std::string_view HELP_TEXT =
     "  -V, --version          output version information and exit\n"
     "\n"
     "Exit status: 0 if every WORD was found, 1 if some WORD was not (it is named on\n"
-    "standard error with the closest spellings), 2 for a usage error or a dictionary\n"
-    "that cannot be read.\n"
+    "standard error with the closest spellings), 2 for a usage error, a dictionary\n"
+    "that cannot be read or output that cannot be written.\n"
     "\n"
     "Full documentation: man voxibar\n";
 

@@ -1,21 +1,76 @@
 #include "dialogue/descriptor_source.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "console/files/run_time_error.h"
 
 namespace dialogue {
 
+namespace {
+
+// How often a FIFO is looked at again while its writer is awaited.
+constexpr int FIFO_POLL_MS = 50;
+
+std::string Duration(int ms) {
+  if (ms % 1000 == 0) return std::to_string(ms / 1000) + (ms == 1000 ? " second" : " seconds");
+  return std::to_string(ms) + " ms";
+}
+
+}  // namespace
+
 DescriptorSource::DescriptorSource(int fd, std::function<void()> before_read)
     : fd_(fd), before_read_(std::move(before_read)) {}
 
+std::optional<ssize_t> DescriptorSource::RequestFromNewFifo(std::span<char> into) {
+  // Still without blocking, a read tells data (a count), a writer without data yet
+  // (EAGAIN) and no writer at all (0) apart.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(writer_wait_ms_);
+  for (;;) {
+    const ssize_t got = ::read(fd_, into.data(), into.size());
+    if (got > 0 || (got < 0 && errno == EAGAIN)) {
+      writer_wait_ms_ = 0;
+      const int flags = ::fcntl(fd_, F_GETFL);
+      if (flags != -1) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+      if (got > 0) return got;
+      return std::nullopt;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason_ = std::strerror(errno);
+      return got;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) {
+      reason_ = "a FIFO nobody writes to (none came within " + Duration(writer_wait_ms_) + ")";
+      return -1;
+    }
+    pollfd ready{fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(FIFO_POLL_MS, left)));
+    if (polled > 0 && (ready.revents & POLLHUP) && !(ready.revents & POLLIN)) {
+      // A writer came and went without writing: the data are empty.
+      writer_wait_ms_ = 0;
+      return 0;
+    }
+  }
+}
+
 ssize_t DescriptorSource::Request(std::span<char> into) {
   if (before_read_) before_read_();
+  if (writer_wait_ms_ > 0) {
+    if (const std::optional<ssize_t> first = RequestFromNewFifo(into)) return *first;
+  }
   ssize_t got;
   do {
     got = ::read(fd_, into.data(), into.size());

@@ -51,8 +51,9 @@ inline std::size_t FindSeparatorPadded(std::string_view item) {
 // then.
 class CurrentEntry {
  public:
-  // Parses item; when it has a separator, a copy of it becomes the current entry, so the
-  // entry outlives the reader's view of the item.
+  // Parses item, of at most ITEM_LIMIT bytes as the reader delivers; when it has a
+  // separator, a copy of it becomes the current entry, so the entry outlives the reader's
+  // view of the item.
   void Take(std::string_view item) {
     const std::size_t slash = FindSeparator(item).value_or(NO_SEPARATOR);
     if (slash == NO_SEPARATOR) return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/files/item_reader.h"
@@ -45,6 +46,7 @@ class LineCountingSource : public console::BlockSource {
       next_ = 0;
       end_ = static_cast<std::size_t>(got.count);
       Count(chunk_.data(), chunk_.data() + end_);
+      if (over_limit()) return {0, console::error::DEVICE_IO};
     }
     const std::size_t n = std::min(block.size(), end_ - next_);
     std::memcpy(block.data(), chunk_.data() + next_, n);
@@ -59,6 +61,8 @@ class LineCountingSource : public console::BlockSource {
   }
   bool EndsWithLineEnd() const { return last_ == LF || last_ == CR; }
   bool mark_seen() const { return mark_seen_; }
+  // The data went past DICTIONARY_LIMIT; the fetch that saw it failed.
+  bool over_limit() const { return data_bytes_ > DICTIONARY_LIMIT; }
 
  private:
   static constexpr std::size_t CHUNK = 64 * 1024;
@@ -90,6 +94,7 @@ class LineCountingSource : public console::BlockSource {
       cr_lf += cr_lf_sum;
     }
     last_ = end[-1];
+    data_bytes_ += n;
     line_ends_ += lf + cr - cr_lf;
     after_cr_ = last_ == CR;
     any_ = true;
@@ -100,6 +105,7 @@ class LineCountingSource : public console::BlockSource {
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   std::size_t line_ends_ = 0;
+  std::size_t data_bytes_ = 0;
   bool after_cr_ = false;
   bool mark_seen_ = false;
   bool any_ = false;
@@ -123,6 +129,10 @@ Lexicon Read(console::BlockSource& inner, std::string_view name, const std::stri
     }
   } catch (const console::RunTimeError& e) {
     std::string message = Printable(name);
+    if (source.over_limit()) {
+      throw DictionaryError(message + ": too large (more than " +
+                            std::to_string(DICTIONARY_LIMIT >> 20) + " MiB)");
+    }
     if (e.number() != console::error::INPUT_PAST_END) {
       message += ": ";
       message += reason != nullptr && !reason->empty() ? *reason : "read error";
@@ -172,8 +182,9 @@ void Lexicon::Reserve(std::size_t bytes) {
   // A line of the shipped dictionary is about 20 bytes, two of them skipped and two the
   // line end.
   constexpr std::size_t LINE_BYTES = 16;
-  text_.reserve(std::min(bytes, ENTRIES_LIMIT));
-  entries_.reserve(std::min(bytes, ENTRIES_LIMIT) / LINE_BYTES);
+  bytes = std::min(bytes, DICTIONARY_LIMIT);
+  text_.reserve(bytes);
+  entries_.reserve(bytes / LINE_BYTES);
 }
 
 Lexicon ReadLexicon(console::BlockSource& source, std::string_view name) {
@@ -181,15 +192,25 @@ Lexicon ReadLexicon(console::BlockSource& source, std::string_view name) {
 }
 
 Lexicon LoadLexicon(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking, so that a FIFO's open never waits for its writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw DictionaryError(Printable(path) + ": " + std::strerror(errno));
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat info;
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(fd, &info) != 0) throw DictionaryError(Printable(path) + ": " + std::strerror(errno));
+  // A terminal, /dev/zero or /dev/urandom: no end that a dictionary could wait for.
+  if (S_ISCHR(info.st_mode)) throw DictionaryError(Printable(path) + ": a device, not a file");
   DescriptorSource file(fd);
+  if (S_ISFIFO(info.st_mode)) {
+    file.AwaitWriter(console::DevicePaths{}.fifo_wait_ms);
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  const bool regular = S_ISREG(info.st_mode);
   return Read(file, path, &file.reason(), regular ? static_cast<std::size_t>(info.st_size) : 0);
 }
 

@@ -60,12 +60,18 @@ class Lexicon {
   std::size_t leading_items_ = 0;
 };
 
+// The most data a dictionary may hold (the bytes before its end), so that an endless
+// stream ends and memory stays bounded: about 50 times the shipped dictionary.
+inline constexpr std::size_t DICTIONARY_LIMIT = std::size_t{64} << 20;
+
 // Every item of source, to its end; name is the file's name for messages. Throws
 // DictionaryError when reading fails (naming the line where the data ended inside an
-// item) or when the file holds no entry.
+// item), when the data pass DICTIONARY_LIMIT, or when the file holds no entry.
 Lexicon ReadLexicon(console::BlockSource& source, std::string_view name);
 
-// The same from the file at path, opened as named. Throws DictionaryError.
+// The same from the file at path, opened as named. A FIFO is waited for up to two
+// seconds for its writer (as the full-screen program waits); a character device, which
+// may never end, is refused. Throws DictionaryError.
 Lexicon LoadLexicon(const std::string& path);
 
 }  // namespace dialogue

@@ -101,14 +101,6 @@ void Explain(const console::RunTimeError& error, std::string_view dictionary) {
   }
 }
 
-// Writes text to standard output for --help and --version: 0, or 2 when it cannot.
-int Show(std::string_view text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    return dialogue::EXIT_TROUBLE;
-  }
-  return 0;
-}
-
 // The full-screen program on the terminal, reading dictionary.
 int FullScreen(dialogue::FullScreenDictionary dictionary) {
   Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
@@ -166,9 +158,9 @@ int main(int argc, char** argv) {
       std::fwrite(dialogue::TRY_HELP.data(), 1, dialogue::TRY_HELP.size(), stderr);
       return dialogue::EXIT_TROUBLE;
     case dialogue::Action::SHOW_HELP:
-      return Show(dialogue::HELP_TEXT);
+      return dialogue::WriteOutput(dialogue::HELP_TEXT);
     case dialogue::Action::SHOW_VERSION:
-      return Show(dialogue::VERSION_TEXT);
+      return dialogue::WriteOutput(dialogue::VERSION_TEXT);
     case dialogue::Action::ANSWER_WORDS:
       try {
         return dialogue::RunCommandLine(options);

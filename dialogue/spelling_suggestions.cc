@@ -69,13 +69,6 @@ const ByteLetters& Letters() {
   return letters;
 }
 
-struct Candidate {
-  int folded;
-  int exact;
-  std::uint32_t entry;
-  auto Rank() const { return std::tie(folded, exact, entry); }
-};
-
 }  // namespace
 
 int SpellingDistance(std::u32string_view a, std::u32string_view b, int limit) {
@@ -83,8 +76,19 @@ int SpellingDistance(std::u32string_view a, std::u32string_view b, int limit) {
   const int m = static_cast<int>(b.size());
   if (std::abs(n - m) > limit) return limit + 1;
   // Three rows of the table of distances between prefixes: the one before the previous
-  // is what a swap of two neighbours looks back to.
-  std::vector<int> before(m + 1), previous(m + 1), row(m + 1);
+  // is what a swap of two neighbours looks back to. Words are short: their rows fit on
+  // the stack, as the index asks for many distances per word.
+  constexpr int SMALL = 64;
+  std::array<int, 3 * SMALL> small{};
+  std::vector<int> large;
+  int* rows = small.data();
+  if (m + 1 > SMALL) {
+    large.resize(3 * static_cast<std::size_t>(m + 1));
+    rows = large.data();
+  }
+  int* before = rows;
+  int* previous = rows + (m + 1);
+  int* row = rows + 2 * (m + 1);
   for (int j = 0; j <= m; ++j) previous[j] = j;
   for (int i = 1; i <= n; ++i) {
     row[0] = i;
@@ -105,49 +109,70 @@ int SpellingDistance(std::u32string_view a, std::u32string_view b, int limit) {
   return std::min(previous[m], limit + 1);
 }
 
-std::vector<std::uint32_t> SuggestSpellings(const Lexicon& lexicon, std::string_view word) {
-  const auto folded_word = Folded(word);
-  const auto exact_word = Mapped(word, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
-  if (!folded_word || !exact_word || folded_word->empty()) return {};
-  const int limit = folded_word->size() <= SHORT_WORD ? 1 : SUGGESTION_DISTANCE;
-  const ByteLetters& letters = Letters();
+std::optional<SpellingQuery> MakeSpellingQuery(std::string_view word) {
+  auto folded = Folded(word);
+  auto exact = Mapped(word, UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+  if (!folded || !exact || folded->empty()) return std::nullopt;
+  const int limit = folded->size() <= SHORT_WORD ? 1 : SUGGESTION_DISTANCE;
+  return SpellingQuery{std::move(*folded), std::move(*exact), limit};
+}
 
-  std::vector<Candidate> best;  // closest first, at most SUGGESTION_COUNT
-  std::u32string folded, exact;
+void FoldWritten(std::string_view written, std::u32string& folded) {
+  const ByteLetters& letters = Letters();
+  folded.clear();
+  for (const unsigned char b : written) folded += letters.folded[b];
+}
+
+std::size_t FoldedSize(std::string_view written) {
+  const ByteLetters& letters = Letters();
+  std::size_t size = 0;
+  for (const unsigned char b : written) size += letters.folded_size[b];
+  return size;
+}
+
+void SuggestionRanking::Offer(std::uint32_t entry, int folded_distance) {
+  const std::string_view written = lexicon_.Written(entry);
+  // An earlier entry of the same form ranks before this one, wherever it stands.
+  for (const Candidate& c : best_) {
+    if (lexicon_.Written(c.entry) == written) return;
+  }
+  const ByteLetters& letters = Letters();
+  exact_.clear();
+  for (const unsigned char b : written) exact_.push_back(letters.code_point[b]);
+  const Candidate candidate{folded_distance,
+                            SpellingDistance(query_.exact, exact_, 2 * query_.limit + 2), entry};
+  const auto rank = [](const Candidate& c) { return std::tie(c.folded, c.exact, c.entry); };
+  if (best_.size() == SUGGESTION_COUNT && rank(candidate) >= rank(best_.back())) return;
+  if (best_.size() == SUGGESTION_COUNT) best_.pop_back();
+  best_.insert(std::upper_bound(best_.begin(), best_.end(), candidate,
+                                [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
+               candidate);
+}
+
+std::vector<std::uint32_t> SuggestionRanking::Entries() const {
+  std::vector<std::uint32_t> entries;
+  for (const Candidate& c : best_) entries.push_back(c.entry);
+  return entries;
+}
+
+std::vector<std::uint32_t> SuggestSpellings(const Lexicon& lexicon, std::string_view word) {
+  const auto query = MakeSpellingQuery(word);
+  if (!query) return {};
+  SuggestionRanking ranking(lexicon, *query);
+  const std::size_t word_size = query->folded.size();
+  const auto limit = static_cast<std::size_t>(query->limit);
+  std::u32string folded;
   for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
     const std::string_view written = lexicon.Written(e);
     // Most forms differ in length by more than the limit: they are left before any
     // letters are folded.
-    std::size_t folded_size = 0;
-    for (const unsigned char b : written) folded_size += letters.folded_size[b];
-    const std::size_t word_size = folded_word->size();
-    if (std::max(folded_size, word_size) - std::min(folded_size, word_size) >
-        static_cast<std::size_t>(limit)) {
-      continue;
-    }
-    folded.clear();
-    exact.clear();
-    for (const unsigned char b : written) {
-      folded += letters.folded[b];
-      exact.push_back(letters.code_point[b]);
-    }
-    const int distance = SpellingDistance(*folded_word, folded, limit);
-    if (distance > limit) continue;
-    const Candidate candidate{distance, SpellingDistance(*exact_word, exact, 2 * limit + 2), e};
-    const bool seen = std::any_of(best.begin(), best.end(), [&](const Candidate& c) {
-      return lexicon.Written(c.entry) == written;
-    });
-    if (seen) continue;
-    if (best.size() == SUGGESTION_COUNT && candidate.Rank() >= best.back().Rank()) continue;
-    if (best.size() == SUGGESTION_COUNT) best.pop_back();
-    best.insert(std::upper_bound(
-                    best.begin(), best.end(), candidate,
-                    [](const Candidate& x, const Candidate& y) { return x.Rank() < y.Rank(); }),
-                candidate);
+    const std::size_t folded_size = FoldedSize(written);
+    if (std::max(folded_size, word_size) - std::min(folded_size, word_size) > limit) continue;
+    FoldWritten(written, folded);
+    const int distance = SpellingDistance(query->folded, folded, query->limit);
+    if (distance <= query->limit) ranking.Offer(e, distance);
   }
-  std::vector<std::uint32_t> entries;
-  for (const Candidate& c : best) entries.push_back(c.entry);
-  return entries;
+  return ranking.Entries();
 }
 
 }  // namespace dialogue

@@ -188,6 +188,21 @@ def command_line_table(cl):
     print(f"| the same run | {whole:.1f} ms | `voxibar bon`, start to exit, {single:.2f} ms | {whole / single:.1f} x "
           f"| at most 50 x | {verdict(whole / single <= 50)} |")
     print(f"| `voxibar bon`, start to exit | {single:.2f} ms | | | a few ms | |")
+    if "unknown_run_ms" not in cl:
+        return
+    unknown = cl["unknown_words"]
+    build = cl["spelling_index_build_ms"]["median"]
+    per_word = cl["spelling_index_word_us"]["median"]
+    scan_word = cl["spelling_scan_word_ms"]["median"]
+    known_run = cl["known_run_ms"]["median"]
+    unknown_run = cl["unknown_run_ms"]["median"]
+    ratio = cl["unknown_ratio"]["median"]
+    print(f"| suggestions for a word not found, spelling index built once ({build:.1f} ms; in-process) "
+          f"| {per_word:.1f} us a word | a look at every entry: {scan_word:.2f} ms a word "
+          f"| {scan_word * 1000 / per_word:.0f} x faster | reported | |")
+    print(f"| `voxibar --count -` fed {unknown} random words not in the dictionary, start to exit "
+          f"| {unknown_run:.1f} ms | the same fed {unknown} written forms, {known_run:.1f} ms "
+          f"| {ratio:.2f} x (median of the pairs' ratios) | at most 3 x | {verdict(ratio <= 3)} |")
 
 
 if __name__ == "__main__":

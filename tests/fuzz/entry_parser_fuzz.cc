@@ -1,4 +1,5 @@
-// The current entry on any sequence of items, each overwritten once it is taken, as the
+// The current entry on any sequence of items of up to 255 bytes (the most the item reader
+// delivers, and what the entry is made to hold), each overwritten once it is taken, as the
 // reader's block is: the phonetic form is at most 100 characters and holds no "/", the
 // written form is the end of the item, and an item either is two characters, the phonetic
 // form, "/" and the written form, or leaves the entry unchanged.
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "console/files/limits_and_paths.h"
 #include "dialogue/entry_parser.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -15,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialogue::CurrentEntry current;
   std::string storage;  // the passes' reused item text, handed to Take as a view
   while (in.remaining_bytes() > 0) {
-    const std::string item = in.ConsumeRandomLengthString(300);
+    const std::string item = in.ConsumeRandomLengthString(console::ITEM_LIMIT);
     const dialogue::Entry before = current.ToEntry();
     storage.assign(item);
     current.Take(storage);

@@ -2,7 +2,8 @@
 // pieces of any size: it either fails with a message naming the file or holds entries
 // whose forms are pieces of the file as the entry rules cut them, the same whatever the
 // pieces; and on what it holds, the index built once answers every written form under
-// every rule as the scan of every entry does.
+// every rule as the scan of every entry does, and the spelling index suggests for every
+// written form and for it misspelt what the look at every entry suggests.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -16,6 +17,9 @@
 #include "console/files/item_reader.h"
 #include "dialogue/lexicon.h"
 #include "dialogue/lexicon_index.h"
+#include "dialogue/spelling_index.h"
+#include "dialogue/spelling_suggestions.h"
+#include "dialogue/word_encoding.h"
 #include "dialogue/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"
@@ -92,6 +96,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  "the index answers as the scan");
       FUZZ_CHECK(index.Count(word) == dialogue::MatchLines(*lexicon, rule, scanned),
                  "the index counts the scan's lines");
+    }
+  }
+
+  dialogue::SpellingIndex spelling(*lexicon);
+  std::string word;
+  for (std::size_t e = 0; e < lexicon->size(); ++e) {
+    word.clear();
+    dialogue::AppendUtf8FromCp437(word, lexicon->Written(e));
+    // As written, its first letter dropped, another letter at its end.
+    for (const std::string& asked : {word, word.empty() ? word : word.substr(1), word + "e"}) {
+      FUZZ_CHECK(spelling.Suggest(asked) == dialogue::SuggestSpellings(*lexicon, asked),
+                 "the spelling index suggests as the look at every entry");
     }
   }
   return 0;

@@ -1,8 +1,9 @@
 // The words the command-line mode takes from outside (standard input's lines, arguments)
 // and the text it prints from them, on any bytes fetched in pieces of any size: the lines
-// are the LF-separated pieces without a CR before the LF, empty ones left out, whatever
-// the pieces; a word turned into CP437 comes back from the printed UTF-8 as the same
-// bytes; printed text and messages are valid UTF-8 without a control character.
+// are the LF-separated pieces without a CR before the LF, empty ones left out, one longer
+// than a word cut to WORD_LIMIT + 1 bytes, whatever the pieces; a word turned into CP437
+// comes back from the printed UTF-8 as the same bytes; printed text and messages are
+// valid UTF-8 without a control character.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -58,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t lf = stream.find('\n', at);
     if (lf == std::string::npos) lf = stream.size();
     std::string line = stream.substr(at, lf - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > dialogue::WORD_LIMIT + 1) {
+      line.resize(dialogue::WORD_LIMIT + 1);
+    } else if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
     if (!line.empty()) expected.push_back(line);
     at = lf + 1;
   }
@@ -66,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialogue::WordLines lines(source);
   std::vector<std::string> words;
   for (std::string word; lines.Next(word);) words.push_back(word);
-  FUZZ_CHECK(words == expected, "the lines are the LF-separated pieces, whatever the pieces");
+  FUZZ_CHECK(words == expected,
+             "the lines are the LF-separated pieces, long ones cut, whatever the pieces");
 
   std::string cp437, again, printed, message;
   for (const std::string& word : words) {

@@ -14,6 +14,7 @@ struct CommandResult {
   std::string out;
   std::string err;
   int status = -1;  // the exit code, or 128 + the signal that ended it
+  long peak_kb = 0;  // the most resident memory of the child or any it waited for
 };
 
 struct CommandOptions {
