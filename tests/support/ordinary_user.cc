@@ -100,8 +100,8 @@ UserStage::UserStage(const OrdinaryUser& user, const std::string& program) : use
     }
     fs::remove_all(pattern, ignored);
   }
-  why_not_ = "nobody can reach neither " + (temp.empty() ? std::string("TMPDIR") : temp) +
-             " nor /tmp, for a copy of the program to run";
+  why_not_ = "the user nobody cannot reach " + (temp.empty() ? std::string("TMPDIR") : temp) +
+             " or /tmp, where a copy of the program would run";
 }
 
 UserStage::~UserStage() {
