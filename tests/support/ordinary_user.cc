@@ -48,17 +48,15 @@ OrdinaryUser::OrdinaryUser() : uid_(geteuid()), gid_(getegid()) {
   }
   uid_ = nobody->pw_uid;
   gid_ = nobody->pw_gid;
-  if (access(SETPRIV, X_OK) != 0) {
-    why_not_ = std::string("no ") + SETPRIV + " to start the program as nobody";
-    return;
-  }
-  wrapper_ = {SETPRIV, "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
-              "--clear-groups"};
+  switches_ = true;
   // A user namespace that maps no id of nobody's refuses the switch.
-  if (AccessAs(*this, "/", X_OK) == CANNOT_SWITCH) {
-    why_not_ = "no right to switch to nobody here";
-    wrapper_.clear();
-  }
+  if (AccessAs(*this, "/", X_OK) == CANNOT_SWITCH) why_not_ = "no right to switch to nobody here";
+}
+
+std::vector<std::string> OrdinaryUser::Wrapper() const {
+  if (!switches_) return {};
+  return {SETPRIV, "--reuid=" + std::to_string(uid_), "--regid=" + std::to_string(gid_),
+          "--clear-groups"};
 }
 
 bool OrdinaryUser::Become() const {
@@ -78,6 +76,10 @@ UserStage::UserStage(const OrdinaryUser& user, const std::string& program) : use
   }
   program_ = program;
   if (!user.switches()) return;
+  if (access(SETPRIV, X_OK) != 0) {
+    why_not_ = std::string("no ") + SETPRIV + " to start the program as nobody";
+    return;
+  }
   namespace fs = std::filesystem;
   // Where temporary files go, unless the user cannot get there (TMPDIR in a home folder,
   // say); then the system's own.
@@ -110,7 +112,7 @@ UserStage::~UserStage() {
 }
 
 std::vector<std::string> UserStage::Command(const std::vector<std::string>& between) const {
-  std::vector<std::string> command = user_.wrapper();
+  std::vector<std::string> command = user_.Wrapper();
   command.insert(command.end(), between.begin(), between.end());
   command.push_back(program_);
   return command;

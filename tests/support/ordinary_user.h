@@ -20,12 +20,12 @@ class OrdinaryUser {
   bool ok() const { return why_not_.empty(); }
   const std::string& why_not() const { return why_not_; }
   // Whether running as the user means switching to it (the tests run as root).
-  bool switches() const { return !wrapper_.empty(); }
+  bool switches() const { return switches_; }
   uid_t uid() const { return uid_; }
   gid_t gid() const { return gid_; }
   // What starts a program as the user (setpriv and its options); empty when no switch is
   // needed.
-  const std::vector<std::string>& wrapper() const { return wrapper_; }
+  std::vector<std::string> Wrapper() const;
 
   // Makes this process the user: for a child forked to act as it. False when that fails.
   bool Become() const;
@@ -36,7 +36,7 @@ class OrdinaryUser {
  private:
   uid_t uid_;
   gid_t gid_;
-  std::vector<std::string> wrapper_;
+  bool switches_ = false;
   std::string why_not_;
 };
 
