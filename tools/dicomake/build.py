@@ -15,34 +15,23 @@ def _initial(candidate):
 
 def read_all(candidates, reader, found, model, seen, unread, progress=None):
     """[(candidate, [readings.Reading])] for every candidate that has a reading, in
-    candidate order; each reading's share is how often its word is meant per million
-    words, and the shares of a form sum to its frequency. seen: what the sources saw
+    candidate order. found: {form: frequency.Frequency}; seen: what the sources saw
     ({form: per million}). unread gets each candidate without a reading, with the
     reason."""
     per_million = {form: f.per_million for form, f in found.items()}
     unique = selection.unique_family_frequencies(candidates, seen)
     read = []
     for n, c in enumerate(candidates):
-        total = per_million[c.form]
-        shares = frequency.row_shares(c, total, model)
+        shares = frequency.row_shares(c, per_million[c.form], model)
         kept, problems = readings.entries_for(
-            c, reader, shares, selection.second_entry(c, per_million, seen, unique))
-        if not kept:
+            c, reader, shares, selection.second_entry(c, per_million, unique))
+        if kept:
+            read.append((c, kept))
+        else:
             unread[c.form] = problems[0] if problems else words.NOT_A_WORD
-            continue
-        read.append((c, _summing_to(kept, total)))
         if progress and n % 2000 == 0:
             progress.update(n)
     return read
-
-
-def _summing_to(kept, total):
-    """The readings with their shares scaled to sum to total: a word left without an
-    entry of its own (it sounds as another, or is too rare) is still said that way."""
-    spent = sum(r.share for r in kept)
-    for r in kept:
-        r.share = r.share * total / spent if spent > 0 else total / len(kept)
-    return kept
 
 
 def commonest_first(read, found):

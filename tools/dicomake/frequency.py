@@ -167,23 +167,24 @@ class Model:
     """The estimate of a form from its lemma, learned from observed {form: per million}.
 
     A lemma's family is what its forms that spell it alone were observed at. The share of
-    an inflection is, over the observed lemmas that have it, the sum of what it takes over
-    the sum of their families (so the common lemmas weigh most, as they do in the texts;
-    on the held-out forms that ranks better than an equal weight per lemma). An
-    inflection fewer than MIN_SUPPORT observed lemmas have takes the share of the same
-    inflection in every verb group (il est: il prend, il vient). A lemma's frequency is
-    its family over the shares of the inflections seen."""
+    an inflection is, over the observed lemmas that have it in a form that spells them
+    alone, the sum of what it takes over the sum of their families (so the common lemmas
+    weigh most, as they do in the texts; on the held-out forms that ranks better than an
+    equal weight per lemma). An inflection fewer than MIN_SUPPORT observed lemmas have
+    takes the share of the same inflection in every verb group (il est: il prend, il
+    vient). A lemma's frequency is its family over the shares of the inflections seen."""
 
     def __init__(self, candidates, observed):
         family = {}
         cells_of = {}
         for c in candidates:
-            lemmas = {lemma_of(g) for g in c.groups}
-            for g in c.groups:
-                cells_of.setdefault(lemma_of(g), []).append(g)
+            if len({lemma_of(g) for g in c.groups}) != 1:
+                continue   # est: être or the east, which the lists do not tell
+            lemma = lemma_of(c.groups[0])
+            cells_of.setdefault(lemma, []).append(c.groups[0])
             f = observed.get(c.form)
-            if f and len(lemmas) == 1:
-                seen = family.setdefault(lemma_of(c.groups[0]), {})
+            if f:
+                seen = family.setdefault(lemma, {})
                 key = cell(c.groups[0])
                 seen[key] = seen.get(key, 0.0) + f
         taken = {}
@@ -272,8 +273,9 @@ def of_word(word, found, listed_forms, littre):
 def row_shares(candidate, per_million, model):
     """How often each word of a form is meant, {id(group): per million}, summing to the
     form's frequency: an inflected word gets what its lemma predicts (at most the whole),
-    the words that are their own lemma share what is left (fils: the son and the threads;
-    est: être, and the east)."""
+    the words that are their own lemma share what is left (fils: the son and the threads).
+    A guess, only to order a form's readings and to tell a rare second word (dans, the
+    judo room): the lemma predicts the auxiliaries badly (est: être, and the east)."""
     shares = {id(g): min(per_million, model.expected(g)) for g in candidate.groups}
     own = [g for g in candidate.groups if g.own]
     left = per_million - sum(shares[id(g)] for g in candidate.groups if not g.own)

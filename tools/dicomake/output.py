@@ -14,7 +14,7 @@ class Entry(NamedTuple):
     phonetic: str               # one character per phoneme
     form: str                   # as French writes it (UTF-8, œ kept)
     written: Optional[bytes]    # the form in CP437, None when dico.txt cannot hold it
-    per_million: float          # how often this word is meant by the form
+    per_million: float          # how often the written form is used
     frequency_source: str
     reading_source: str
     lemma: str

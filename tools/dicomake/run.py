@@ -91,18 +91,16 @@ class Forms(NamedTuple):
     bound: float
 
 
-def french_forms(args, progress, also=()):
-    """The candidates of the fixed sources and their frequencies; also: more words to ask
-    hunspell about."""
+def french_forms(lists, progress, also=()):
+    """The candidates of the fixed sources and their frequencies; lists: the rank lists
+    (sources.npm_rank_lists); also: more words to ask hunspell about."""
     progress.stage("word list")
     forms = sources.read_word_list()
-    progress.done(f"{len(forms)} forms")
+    progress.done(f"{len(forms)} forms; rank lists: " +
+                  ", ".join(f"{name} {len(w)}" for name, (w, _) in lists.items()))
     progress.stage("Wiktionary readings (FreeDict)")
     wikt, _, skipped = wiktionary.read()
     progress.done(f"{len(wikt)} headwords, {skipped} unusable readings skipped")
-    progress.stage("rank lists (npm)")
-    lists = sources.npm_rank_lists(args.cache, install=not args.no_install)
-    progress.done(", ".join(f"{name} {len(w)}" for name, (w, _) in lists.items()))
     progress.stage("Littré word counts", 100)
     littre = frequency.per_million(sources.littre_counts(progress=progress))
     progress.done(f"{len(littre)} words")
@@ -137,10 +135,11 @@ def known_word(analyses, wiktionary_entries):
 
 
 def entries_of(read, found):
-    """[output.Entry] of read candidates, [(candidate, [readings.Reading])]."""
-    return [output.Entry(r.code, r.phonetic, c.spoken, c.written, r.share,
-                         found[c.form].source, lexicon.READING_SOURCES[r.source],
-                         r.lemma)
+    """[output.Entry] of read candidates, [(candidate, [readings.Reading])]. The sources
+    count spellings, not words: the rows of a homograph have its written form's
+    frequency."""
+    return [output.Entry(r.code, r.phonetic, c.spoken, c.written, found[c.form].per_million,
+                         found[c.form].source, lexicon.READING_SOURCES[r.source], r.lemma)
             for c, kept in read for r in kept]
 
 
@@ -257,10 +256,11 @@ def build_files(args):
     if changed and not args.words:
         print("make-dico: warning: other package versions than the shipped files were "
               "made with, so the bytes may differ: " + "; ".join(changed), file=sys.stderr)
+    lists = sources.npm_rank_lists(args.cache, install=not args.no_install)
     progress = Progress()
     espeak = phonemes.Espeak()
     report = summary.Report()
-    forms = french_forms(args, progress, also=given or ())
+    forms = french_forms(lists, progress, also=given or ())
     report.frequencies(forms)
     if given is None:
         lexicon_entries, dico_entries = fixed_build(args, forms, espeak, progress, report)

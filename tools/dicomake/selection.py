@@ -4,12 +4,11 @@ form that spells several words, which of them get an entry of their own."""
 
 from . import readings, words
 
-# A second word of a form gets an entry of its own when its lemma is a word in use: a
-# source saw the lemma itself, and the forms that spell that lemma only were seen together
-# at least this often per million words (présider, couver; not the rare verbs choser,
-# taler, whose forms only the English of the Wikipedia list has: tale, tales); and,
-# unless it is a verb form, when it is meant at least HOMOGRAPH_SHARE of the times the
-# form is used (fils: the threads; not dans: the dans of judo).
+# A second word of a form gets an entry of its own when its lemma is a word in use: the
+# forms that spell that lemma only were seen together at least this often per million
+# words (présider, couver; not the rare verbs choser, taler's kin); and, unless it is a
+# verb form, when it is meant at least HOMOGRAPH_SHARE of the times the form is used
+# (fils: the threads; not dans: the dans of judo).
 LEMMA_FLOOR = 1.0
 HOMOGRAPH_SHARE = 0.04
 # A word that only espeak's English voice reads (steak, web, look) is said in French
@@ -104,11 +103,11 @@ def unique_family_frequencies(chosen, frequency):
     return family
 
 
-def second_entry(candidate, frequency, seen, unique):
+def second_entry(candidate, frequency, unique):
     """Whether a reading other than a candidate's first deserves an entry (see
     LEMMA_FLOOR): espeak's reading only for a verb form (sens: je sens), since espeak
-    reads every spelling one way. frequency: {form: per million}; seen: what the sources
-    saw, {form: per million}; unique: unique_family_frequencies of seen."""
+    reads every spelling one way. frequency: {form: per million}; unique:
+    unique_family_frequencies of what the sources saw."""
     own = frequency.get(candidate.form, 0.0)
 
     def ok(reading):
@@ -117,7 +116,6 @@ def second_entry(candidate, frequency, seen, unique):
             return False
         if g.own:
             return True
-        return words.spelled_out(g.lemma) in seen and \
-            unique.get(g.lemma, 0.0) >= LEMMA_FLOOR and \
+        return unique.get(g.lemma, 0.0) >= LEMMA_FLOOR and \
             (g.verb or reading.share >= HOMOGRAPH_SHARE * own)
     return ok
