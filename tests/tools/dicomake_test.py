@@ -1,7 +1,7 @@
 """The parts of the dictionary generator that decide bytes without any outside program:
 espeak's mnemonics to the phoneme code, Wiktionary's IPA to the code, the corrections of
-espeak's readings, regular endings, the choice among variants, the rank of forms, the
-written form, the order, the word class and the padding."""
+espeak's readings, regular endings, the choice among variants, the written form, the
+order, the word class and the padding."""
 
 import os
 import sys
@@ -11,8 +11,8 @@ sys.path.insert(0, os.path.join(os.environ.get("VOXIBAR_SOURCE_DIR",
                                                os.path.join(os.path.dirname(__file__), "..", "..")),
                                 "tools"))
 
-from dicomake import (inflection, output, phonemes, readings, rules, selection,  # noqa: E402
-                      sources, wiktionary, words)
+from dicomake import (inflection, output, phonemes, readings, rules, sources,  # noqa: E402
+                      wiktionary, words)
 
 
 class PhonemeCode(unittest.TestCase):

@@ -84,7 +84,8 @@ class DicoChoice(unittest.TestCase):
 
     def test_commonest_writable_entries_until_full(self):
         items = [read("bb", 5.0), read("ba", 1.7, 9.0), read("bc", 1.7, 3.0),
-                 read("b\u00e3", 20.0, written=False), read("be", 1.7, 3.0), read("bf", 2.0, rows=2)]
+                 read("b\u00e3", 20.0, written=False), read("be", 1.7, 3.0),
+                 read("bf", 2.0, rows=2)]
         found = {item[0][0].form: item[1] for item in items}
         ranked = build.commonest_first([item[0] for item in items], found)
         # The bound ties ba, bc and be: the value before it decides, then the hash.

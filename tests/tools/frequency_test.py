@@ -2,7 +2,6 @@
 frequencies, the lists combined, unlisted forms estimated from their lemma and the share
 of their inflection, the Littré and the floor, the held-out check and its correlation."""
 
-import math
 import os
 import sys
 import unittest

@@ -9,8 +9,8 @@ import subprocess
 import sys
 from typing import NamedTuple
 
-from . import (build, frequency, lexicon, measures, output, phonemes, readings, selection,
-               sources, summary, wiktionary, words)
+from . import (build, frequency, lexicon, output, phonemes, readings, selection, sources,
+               summary, wiktionary, words)
 from .errors import MissingInput
 from .progress import Progress
 
@@ -18,7 +18,6 @@ TOOLS = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
 ROOT = os.path.dirname(TOOLS)
 PACKAGES = ["wfrench", "hunspell", "hunspell-fr", "espeak-ng", "libespeak-ng1",
             "stardict-xmlittre"] + [f"dict-freedict-fra-{p}" for p in wiktionary.PACKAGES]
-LIST_DUPLICATE = words.DUPLICATE
 PAST_THE_LIMIT = f"past the first {output.ENTRY_COUNT} usable words"
 
 
@@ -33,8 +32,8 @@ def parse_arguments(argv=None):
                         help="where to write dico.txt (default data/dico.txt; required "
                              "with --words)")
     parser.add_argument("--lexicon-out", metavar="FILE",
-                        help="where to write the lexicon (default data/lexicon.tsv; with "
-                             "--words, lexicon.tsv in the folder of --out)")
+                        help="where to write the lexicon (default lexicon.tsv in the folder "
+                             "of --out: data/lexicon.tsv)")
     parser.add_argument("--cache", metavar="DIR",
                         default=os.path.join(ROOT, "build", "make-dico-cache"),
                         help="where npm installs the rank-list package (default %(default)s)")
@@ -46,8 +45,7 @@ def parse_arguments(argv=None):
     if not args.out:
         args.out = os.path.join(ROOT, "data", "dico.txt")
     if not args.lexicon_out:
-        args.lexicon_out = os.path.join(os.path.dirname(args.out), "lexicon.tsv") \
-            if args.words else os.path.join(ROOT, "data", "lexicon.tsv")
+        args.lexicon_out = os.path.join(os.path.dirname(args.out), "lexicon.tsv")
     return args
 
 
@@ -182,7 +180,7 @@ def usable_words(given, dropped):
         if problem in (words.ABBREVIATION, words.ELISION):
             problem = None  # the list's own choice; only what cannot be written is left out
         if not problem and words.spelled_out(word) in seen:
-            problem = LIST_DUPLICATE
+            problem = words.DUPLICATE
         if problem:
             dropped[problem] = dropped.get(problem, 0) + 1
             continue
