@@ -52,7 +52,7 @@ std::string LastWrittenForm(const std::string& dictionary) {
   return std::string(current.written());
 }
 
-// The context of the JSON report is UTF-8; the dictionary's words are CP437 (zygotène).
+// The context of the JSON report is UTF-8; the dictionary's words are CP437 (été).
 std::string Utf8Of(std::string_view cp437) {
   std::string text;
   for (const char c : cp437) text += console::Cp437Glyph(static_cast<std::uint8_t>(c));

@@ -1,7 +1,7 @@
 """The parts of the dictionary generator that decide bytes without any outside program:
 espeak's mnemonics to the phoneme code, Wiktionary's IPA to the code, the corrections of
-espeak's readings, regular endings, the choice among variants, the rank of forms, the
-written form, the order, the word class and the padding."""
+espeak's readings, regular endings, the choice among variants, the written form, the
+order, the word class and the padding."""
 
 import os
 import sys
@@ -11,8 +11,8 @@ sys.path.insert(0, os.path.join(os.environ.get("VOXIBAR_SOURCE_DIR",
                                                os.path.join(os.path.dirname(__file__), "..", "..")),
                                 "tools"))
 
-from dicomake import (inflection, output, phonemes, readings, rules, selection,  # noqa: E402
-                      sources, wiktionary, words)
+from dicomake import (inflection, output, phonemes, readings, rules, sources,  # noqa: E402
+                      wiktionary, words)
 
 
 class PhonemeCode(unittest.TestCase):
@@ -198,34 +198,6 @@ class VariantChoice(unittest.TestCase):
                 self.assertEqual(reader.choose(variants, spelling), chosen)
 
 
-class FormChoice(unittest.TestCase):
-    def test_verb_forms_the_lists_miss_rank_by_their_verb(self):
-        verb = "v1_it___a"
-
-        def form(lemma, *tags):
-            return [sources.Analysis(lemma, (verb,) + tags, False)]
-        analyses = {
-            "claquer": form("claquer", "infi"), "claqua": form("claquer", "ipsi", "3sg"),
-            "fermer": form("fermer", "infi"), "ferma": form("fermer", "ipsi", "3sg"),
-            "ferment": form("fermer", "ipre", "3pl"),
-            "typer": form("typer", "infi"), "typa": form("typer", "ipsi", "3sg"),
-            "type": form("typer", "ipre", "3sg") + [
-                sources.Analysis("type", ("nom",), False, ("mas", "sg"))],
-            "seime": [sources.Analysis("seime", ("nom",), False, ("fem", "sg"))],
-        }
-        # Ranked lists give fermer's forms; claqua and typa are in none; the Littré's
-        # few counts of seime and typer are all they have.
-        frequency = {"claquer": 1e-2, "fermer": 1e-3, "ferma": 1e-4, "ferment": 1e-4,
-                     "type": 1e-3, "typer": 1e-7, "seime": 5e-7}
-        ranked = selection.candidates(sorted(analyses), analyses, {}, {}, frequency, {},
-                                      subtitle_count=30000)
-        order = [c.form for c in ranked]
-        self.assertLess(order.index("claqua"), order.index("seime"))  # claquer's own share
-        self.assertLess(order.index("seime"), order.index("typa"))    # type is not typer's
-        score = {c.form: c.score for c in ranked}
-        self.assertLessEqual(score["claqua"], 1.0 / 30000)  # no list would have missed more
-
-
 class WrittenForm(unittest.TestCase):
     def test_cp437_bytes_with_ligatures_spelled_out(self):
         cases = [
@@ -239,14 +211,22 @@ class WrittenForm(unittest.TestCase):
             with self.subTest(word=word):
                 self.assertEqual(words.written_form(word), expected)
 
-    def test_forms_that_are_no_usable_word(self):
-        cases = [("km", words.ABBREVIATION), ("cf.", words.ABBREVIATION),
-                 ("l'", words.ELISION), ("-t-il", words.ELISION), ("a b", words.BLANK),
-                 ("\u00c0la", words.NOT_CP437), ("a" * 205, words.TOO_LONG),
-                 ("y", None), ("\u00e0", None), ("porte-monnaie", None)]
-        for word, reason in cases:
+    def test_forms_that_are_no_usable_word_and_those_only_the_lexicon_holds(self):
+        cases = [
+            # (word, why neither file holds it, why dico.txt does not)
+            ("km", words.ABBREVIATION, None), ("cf.", words.ABBREVIATION, None),
+            ("l'", words.ELISION, None), ("-t-il", words.ELISION, None),
+            ("a b", words.BLANK, None), ("a,b", words.NOT_LETTERS, None),
+            ("1er", words.NOT_LETTERS, None),
+            ("\u00c0la", None, words.NOT_CP437), ("jo\u00e3o", None, words.NOT_CP437),
+            ("a" * 205, None, words.TOO_LONG),
+            ("y", None, None), ("\u00e0", None, None), ("c\u0153ur", None, None),
+            ("porte-monnaie", None, None)]
+        for word, reason, dico_reason in cases:
             with self.subTest(word=word):
                 self.assertEqual(words.shape_problem(word), reason)
+                if reason is None:
+                    self.assertEqual(words.dico_problem(word), dico_reason)
 
 
 class FrenchOrder(unittest.TestCase):

@@ -1,18 +1,16 @@
-"""tools/make-dico --words on a tiny word list: the file it writes is well-formed, holds
-exactly the usable words in French order followed by padding, and two runs give the same
-bytes. Exits 77 (skipped) when espeak-ng or hunspell-fr is not installed."""
+"""tools/make-dico --words on a tiny word list: the dico.txt it writes is well-formed,
+holds exactly the usable words in French order followed by padding, the lexicon beside it
+every usable word with its reading and frequency, and two runs give the same bytes. Exits
+77 (skipped) when a source cannot be had (a Debian package, the npm registry)."""
 
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
-SOURCE_DIR = os.environ.get("VOXIBAR_SOURCE_DIR",
-                            os.path.join(os.path.dirname(__file__), "..", ".."))
-MAKE_DICO = os.path.join(SOURCE_DIR, "tools", "make-dico")
+import dico_runs
+
 ENTRY_COUNT = 70646
-SKIP = 77
 
 WORDS = [
     "chat", "  maison  ", "", "bon", "pain", "bain", "nuit", "c\u0153ur", "coeur",
@@ -28,9 +26,8 @@ EXPECTED_WORDS = [b"aujourd'hui", b"bain", b"bon", b"\x87a", b"chat", b"Chat", b
                   b"maison", b"nuit", b"pain", b"parking", b"rythme"]
 
 
-def run(word_list, out):
-    return subprocess.run([sys.executable, "-I", MAKE_DICO, "--no-install", "--words",
-                           word_list, "--out", out], capture_output=True, text=True)
+# The lexicon holds the usable words dico.txt cannot write too.
+LEXICON_ONLY = ["\u00c0la"]
 
 
 class WordList(unittest.TestCase):
@@ -40,16 +37,28 @@ class WordList(unittest.TestCase):
         cls.list = os.path.join(cls.dir.name, "words.txt")
         with open(cls.list, "w", encoding="utf-8") as f:
             f.write("\n".join(WORDS) + "\n")
-        cls.outputs = []
+        # Two runs side by side, each in its own folder; the second names its lexicon.
+        runs = []
         for n in (1, 2):
-            out = os.path.join(cls.dir.name, f"dico{n}.txt")
-            result = run(cls.list, out)
-            if result.returncode != 0:
-                raise AssertionError(f"make-dico failed: {result.stderr}")
-            cls.stdout = result.stdout
-            cls.stderr = result.stderr
-            with open(out, "rb") as f:
+            os.mkdir(os.path.join(cls.dir.name, str(n)))
+            out = os.path.join(cls.dir.name, str(n), "dico.txt")
+            extra = ["--lexicon-out", os.path.join(cls.dir.name, "lexicon2.tsv")] if n == 2 \
+                else []
+            runs.append(dico_runs.make_dico("--words", cls.list, "--out", out, *extra))
+        cls.outputs = []
+        cls.lexicons = []
+        for n, process in enumerate(runs, start=1):
+            stdout, stderr = process.communicate()
+            if process.returncode != 0:
+                raise AssertionError(f"make-dico failed: {stderr}")
+            cls.stdout = stdout
+            cls.stderr = stderr
+            with open(os.path.join(cls.dir.name, str(n), "dico.txt"), "rb") as f:
                 cls.outputs.append(f.read())
+            lexicon = os.path.join(cls.dir.name, "1", "lexicon.tsv") if n == 1 else \
+                os.path.join(cls.dir.name, "lexicon2.tsv")
+            with open(lexicon, "rb") as f:
+                cls.lexicons.append(f.read())
         cls.lines = cls.outputs[0].split(b"\r\n")
 
     @classmethod
@@ -58,6 +67,37 @@ class WordList(unittest.TestCase):
 
     def test_two_runs_write_the_same_bytes(self):
         self.assertEqual(self.outputs[0], self.outputs[1])
+        self.assertEqual(self.lexicons[0], self.lexicons[1])
+
+    def test_the_lexicon_holds_every_usable_word_with_its_reading_and_frequency(self):
+        text = self.lexicons[0].decode("utf-8")
+        self.assertNotIn("\r", text)
+        rows = [line.split("\t") for line in text.split("\n")[:-1]]
+        self.assertEqual(rows[0], ["written", "phonetic", "class", "per_million",
+                                   "frequency_source", "reading_source", "lemma"])
+        by_word = {r[0]: r for r in rows[1:]}
+        self.assertEqual(len(by_word), len(rows) - 1)   # one row a word
+        dico_words = [w.decode("cp437").replace("oe", "\u0153") if w == b"coeur" else
+                      w.decode("cp437") for w in EXPECTED_WORDS]
+        self.assertEqual(sorted(by_word), sorted(dico_words + LEXICON_ONLY))
+        cases = [
+            # (word, phonetic, class, frequency source, reading source, lemma)
+            ("bon", "b3", "NA", "subtitles", "checked", "bon"),
+            ("c\u0153ur", "k9R", "NM", "subtitles", "checked", "c\u0153ur"),
+            ("cot\u00e9", "kOte", "VB", "subtitles", "derived", "coter"),
+            ("Chat", "Sa", "NM", "floor", "synthesised", "chat"),   # no list spells it so
+            ("\u00c0la", "ala", "XX", "floor", "synthesised", "\u00c0la"),
+        ]
+        for word, phonetic, code, frequency_source, reading_source, lemma in cases:
+            with self.subTest(word=word):
+                row = by_word[word]
+                self.assertEqual(row[1:3] + row[4:], [phonetic, code, frequency_source,
+                                                      reading_source, lemma])
+        # One scale: everyday words far above the floor, in their order of use.
+        per_million = {w: float(r[3]) for w, r in by_word.items()}
+        self.assertGreater(per_million["bon"], per_million["pain"])
+        self.assertGreater(per_million["pain"], per_million["Chat"])
+        self.assertEqual(per_million["Chat"], 0.001)
 
     def test_exactly_the_entry_count_of_crlf_lines(self):
         self.assertEqual(self.lines[-1], b"")  # the last line ends with CR LF too
@@ -96,10 +136,10 @@ class WordList(unittest.TestCase):
 
 
 def main():
-    probe = run(os.devnull, os.devnull)
-    if probe.returncode == 2 and "missing Debian packages" in probe.stderr:
-        print("SKIPPED: " + probe.stderr.strip())
-        return SKIP
+    reason = dico_runs.unavailable()
+    if reason:
+        print("SKIPPED: " + reason)
+        return dico_runs.SKIP
     return 0 if unittest.main(exit=False).result.wasSuccessful() else 1
 
 

@@ -85,12 +85,13 @@ class HeldOutCheck:
 
 
 def coverage(rank_list, is_french, written):
-    """(French forms of the rank list, how many of them dico.txt holds)."""
+    """(French forms of the rank list, how many of them dico.txt holds); is_french tells
+    a French form as the word list spells it."""
     french = 0
     held = 0
     seen = set()
     for word in rank_list:
-        word = word.replace("\u2019", "'")
+        word = words.normal_spelling(word)
         if word in seen or words.shape_problem(word):
             continue
         seen.add(word)
@@ -99,3 +100,73 @@ def coverage(rank_list, is_french, written):
         french += 1
         held += words.written_form(word) in written
     return french, held
+
+
+def _ranks(values):
+    """The rank of each value (1 for the smallest), ties sharing their mean rank."""
+    order = sorted(range(len(values)), key=values.__getitem__)
+    ranks = [0.0] * len(values)
+    start = 0
+    while start < len(order):
+        end = start
+        while end + 1 < len(order) and values[order[end + 1]] == values[order[start]]:
+            end += 1
+        for k in range(start, end + 1):
+            ranks[order[k]] = (start + end) / 2 + 1
+        start = end + 1
+    return ranks
+
+
+def spearman(xs, ys):
+    """Spearman's rank correlation of two equally long lists, or None when one of them
+    holds a single value."""
+    if len(xs) != len(ys):
+        raise ValueError("lists of different lengths")
+    a = _ranks(xs)
+    b = _ranks(ys)
+    n = len(a)
+    if n < 2:
+        return None
+    ma = sum(a) / n
+    mb = sum(b) / n
+    cov = sum((p - ma) * (q - mb) for p, q in zip(a, b))
+    va = sum((p - ma) ** 2 for p in a)
+    vb = sum((q - mb) ** 2 for q in b)
+    return cov / (va * vb) ** 0.5 if va > 0 and vb > 0 else None
+
+
+FEWEST_COMPARED = 10
+
+
+class FrequencyCheck:
+    """The estimate of unlisted forms on the held-out fifth of the listed ones: each is
+    estimated from what the rest tell (its lemma's other forms, the shares learned without
+    the held-out fifth, its Littré count) and compared, by rank, with what its list
+    says. The cut-off bound is not applied: it holds for unlisted forms only."""
+
+    def __init__(self):
+        self.rows = []   # (class, estimate, from the lemma alone, listed)
+
+    def add(self, code, estimate, from_lemma, listed):
+        self.rows.append((code, estimate, from_lemma, listed))
+
+    def correlation(self, code=None, column=1):
+        """(Spearman's rho, forms) over the forms of one class or all; rho is None below
+        FEWEST_COMPARED forms."""
+        rows = [r for r in self.rows if code is None or r[0] == code]
+        if len(rows) < FEWEST_COMPARED:
+            return None, len(rows)
+        return spearman([r[column] for r in rows], [r[3] for r in rows]), len(rows)
+
+    def lines(self):
+        def shown(rho):
+            return "n/a" if rho is None else f"{rho:.3f}"
+        rho, n = self.correlation()
+        alone, _ = self.correlation(column=2)
+        out = [f"frequency estimate on {n} held-out listed forms: Spearman {shown(rho)} "
+               f"(from the lemma alone {shown(alone)})"]
+        classes = sorted({r[0] for r in self.rows}, key=words.class_rank)
+        out.append("  by word class: " + ", ".join(
+            "{} {} ({})".format(k, shown(self.correlation(k)[0]), self.correlation(k)[1])
+            for k in classes))
+        return out

@@ -1,9 +1,23 @@
-"""The bytes of dico.txt: one CR LF line per entry, class code, phonetic form, "/",
-written form, in French dictionary order."""
+"""The entries both files are made of, and the bytes of dico.txt: one CR LF line per
+entry, class code, phonetic form, "/", written form, in French dictionary order."""
 
 import unicodedata
+from typing import NamedTuple, Optional
 
 ENTRY_COUNT = 70646
+
+
+class Entry(NamedTuple):
+    """One reading of one written form: a row of the lexicon, and a line of dico.txt
+    when written is set."""
+    code: str                   # word class, two letters
+    phonetic: str               # one character per phoneme
+    form: str                   # as French writes it (UTF-8, œ kept)
+    written: Optional[bytes]    # the form in CP437, None when dico.txt cannot hold it
+    per_million: float          # how often the written form is used
+    frequency_source: str
+    reading_source: str
+    lemma: str
 
 # Accent weights for the second level of the order; a letter without accent weighs 0.
 _ACCENTS = {"\u0301": 1, "\u0300": 2, "\u0302": 3, "\u0308": 4, "\u0327": 5, "\u0303": 6,
@@ -49,11 +63,16 @@ def padding_lines(count):
     return [line("ZZ", "~~", f"~{i:05d}".encode("ascii")) for i in range(1, count + 1)]
 
 
+def in_order(entries):
+    """The entries in French dictionary order; the readings of one form stay in their
+    order (the most used first)."""
+    return sorted(entries, key=lambda e: sort_key(e.form))
+
+
 def write(path, entries, padding=0):
-    """entries: (code, phonetic, written bytes, sort word). Writes the sorted lines and
-    the padding; returns the number of lines."""
-    ordered = sorted(entries, key=lambda e: sort_key(e[3]))
-    lines = [line(code, phonetic, written) for code, phonetic, written, _ in ordered]
+    """Writes the lines of the entries in order, then the padding; returns the number of
+    lines."""
+    lines = [line(e.code, e.phonetic, e.written) for e in in_order(entries)]
     lines.extend(padding_lines(padding))
     with open(path, "wb") as f:
         f.write(b"".join(lines))

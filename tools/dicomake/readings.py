@@ -27,11 +27,11 @@ _CLASS_OF_POS = {"v": "VB", "n": "NM", "masc": "NM", "fem": "NM", "adj": "AJ", "
 
 # Words whose two readings belong to two uses that no source tells apart: the
 # determiner and the pronoun tous, the plus of "ne ... plus" and of "en plus", fils the
-# threads and fils the son.
+# threads and fils the son. (class, reading, lemma)
 SPLIT = {
-    "tous": (("DT", "tu"), ("PN", "tus")),
-    "plus": (("AV", "ply"), ("AV", "plys")),
-    "fils": (("NM", "fil"), ("NM", "fis")),
+    "tous": (("DT", "tu", "tout"), ("PN", "tus", "tout")),
+    "plus": (("AV", "ply", "plus"), ("AV", "plys", "plus")),
+    "fils": (("NM", "fil", "fil"), ("NM", "fis", "fils")),
 }
 
 _LOOSE = str.maketrans({"e": "E", "o": "O", "2": "9", "1": "5", "#": None})
@@ -106,16 +106,18 @@ class Group:
 
 
 class Reading:
-    """One entry's worth: the word class, the phonetic form and where it came from."""
+    """One entry's worth: the word class, the phonetic form, where it came from, the word
+    (group) and its lemma, and how often the form means it."""
 
-    __slots__ = ("code", "phonetic", "source", "group", "share")
+    __slots__ = ("code", "phonetic", "source", "group", "share", "lemma")
 
-    def __init__(self, code, phonetic, source, group, share=0.0):
+    def __init__(self, code, phonetic, source, group, share=0.0, lemma=None):
         self.code = code
         self.phonetic = phonetic
         self.source = source
         self.group = group
         self.share = share
+        self.lemma = lemma or group.lemma
 
     def __repr__(self):
         return f"Reading({self.code} {self.phonetic} {self.source})"
@@ -282,8 +284,8 @@ def entries_for(candidate, reader, share_of, extra_ok):
         found.append(Reading(g.code, code, source, g, share_of[id(g)]))
     split = SPLIT.get(candidate.form)
     if split and found:
-        return [Reading(code, phonetic, found[0].source, found[0].group, found[0].share)
-                for code, phonetic in split], problems
+        return [Reading(code, phonetic, found[0].source, found[0].group, found[0].share, lemma)
+                for code, phonetic, lemma in split], problems
     # The auxiliaries first (est: être, not the east), then the most used word.
     found.sort(key=lambda r: (not r.group.auxiliary, -r.share, not r.group.own,
                               words.class_rank(r.code), r.phonetic))

@@ -10,6 +10,7 @@ as are readings that hold a foreign sound, a language tag, or a cut-off piece.""
 import gzip
 import re
 
+from .errors import read_failure
 from .rules import single_l
 
 # The editions whose readings come from Wiktionary (through DBnary and WikDict). fra-eng and
@@ -105,6 +106,13 @@ class Entry:
         return f"Entry({self.pos!r}, {self.readings!r})"
 
 
+def _lines(path):
+    """The text lines of one edition's gzip file, read whole so that a missing or broken
+    file fails here."""
+    with gzip.open(path, "rt", encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
 def read(packages=PACKAGES, path=DICT_PATH):
     """({headword: [Entry, ...]}, {headword: number of editions with a reading of it},
     number of readings skipped) over the given editions; the headword as written there
@@ -116,23 +124,26 @@ def read(packages=PACKAGES, path=DICT_PATH):
     editions = {}
     skipped = 0
     for package in packages:
-        with gzip.open(path.format(package), "rt", encoding="utf-8") as f:
-            for line in f:
-                match = _HEADWORD.match(line)
-                if not match:
-                    continue
-                headword = match.group(1).replace("’", "'")
-                pos = match.group(3).split(",")[0].strip()
-                readings = set()
-                for ipa in _READING.findall(match.group(2)):
-                    code = reading_code(ipa, headword)
-                    if code:
-                        readings.add(code)
-                    else:
-                        skipped += 1
-                if readings:
-                    found.setdefault(headword, set()).add((pos, tuple(sorted(readings))))
-                    editions.setdefault(headword, set()).add(package)
+        try:
+            lines = _lines(path.format(package))
+        except OSError as e:
+            raise read_failure(path.format(package), f"dict-freedict-fra-{package}", e) from None
+        for line in lines:
+            match = _HEADWORD.match(line)
+            if not match:
+                continue
+            headword = match.group(1).replace("’", "'")
+            pos = match.group(3).split(",")[0].strip()
+            readings = set()
+            for ipa in _READING.findall(match.group(2)):
+                code = reading_code(ipa, headword)
+                if code:
+                    readings.add(code)
+                else:
+                    skipped += 1
+            if readings:
+                found.setdefault(headword, set()).add((pos, tuple(sorted(readings))))
+                editions.setdefault(headword, set()).add(package)
     entries = {}
     for headword, lines in found.items():
         by_pos = {}

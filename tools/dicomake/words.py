@@ -2,6 +2,7 @@
 from hunspell's readings, and the reasons a form is left out."""
 
 import hashlib
+import unicodedata
 
 # Two-letter word-class codes at the start of every line, with the hunspell
 # part-of-speech tags (or their beginnings) that give them.
@@ -22,7 +23,8 @@ UNKNOWN_CLASS = "XX"  # a word hunspell does not know (lists given with --words)
 PADDING_CLASS = "ZZ"
 
 # Reasons a form is left out, as the summary names them.
-NOT_CP437 = "characters other than CP437 letters, apostrophe, hyphen"
+NOT_LETTERS = "characters other than letters, apostrophe, hyphen"
+NOT_CP437 = "letters CP437 cannot write"
 ABBREVIATION = "abbreviation, symbol or letter name"
 ELISION = "elided or contracted form"
 NOT_A_WORD = "unknown to hunspell or proper noun"
@@ -37,29 +39,49 @@ WRITTEN_LIMIT = 255 - 2 - 48 - 1
 VOWEL_LETTERS = frozenset("aeiouyàâäéèêëîïôöùûüÿáíóúœæ")
 
 
+def spelled_out(word):
+    """The word with œ and æ spelled out, as the word list and dico.txt spell them."""
+    return word.replace("œ", "oe").replace("Œ", "OE").replace("æ", "ae").replace("Æ", "AE")
+
+
+def normal_spelling(word):
+    """A word of a rank list spelled as the word list spells its forms: composed accents,
+    lower case, the typographic apostrophe as ', œ and æ spelled out."""
+    return spelled_out(unicodedata.normalize("NFC", word).lower().replace("\u2019", "'"))
+
+
 def written_form(word):
     """word in CP437 bytes, œ and æ spelled out as the word list spells them; None when
     CP437 has no byte for one of its characters. Only letters, the apostrophe and the
     hyphen are allowed."""
-    spelled = (word.replace("œ", "oe").replace("Œ", "OE")
-               .replace("æ", "ae").replace("Æ", "AE"))
-    for c in spelled:
-        if not (c.isalpha() or c in "'-"):
-            return None
+    spelled = spelled_out(word)
+    if not _letters_only(spelled):
+        return None
     try:
         return spelled.encode("cp437")
     except UnicodeEncodeError:
         return None
 
 
+def _letters_only(word):
+    return all(c.isalpha() or c in "'-" for c in word)
+
+
 def shape_problem(word):
-    """Why word cannot be an entry whatever hunspell says, or None."""
+    """Why word can be no entry of either file whatever hunspell says, or None."""
     if any(c.isspace() for c in word):
         return BLANK
     if word.endswith("'") or word.startswith("'") or word.startswith("-"):
         return ELISION
     if "." in word or not any(c.lower() in VOWEL_LETTERS for c in word):
         return ABBREVIATION
+    if not _letters_only(word):
+        return NOT_LETTERS
+    return None
+
+
+def dico_problem(word):
+    """Why a word the lexicon holds cannot be a line of dico.txt, or None."""
     written = written_form(word)
     if written is None:
         return NOT_CP437
