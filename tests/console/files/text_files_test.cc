@@ -25,8 +25,9 @@
 #include <vector>
 
 #include "console/files/file_names.h"
-#include "console/files/item_reader.h"
+#include "console/files/read_errors.h"
 #include "console/screen/screen.h"
+#include "input/item_reader.h"
 
 namespace console {
 namespace {
@@ -44,6 +45,12 @@ int ErrorOf(const std::function<void()>& call) {
     return e.number();
   }
   return 0;
+}
+
+// The next item of the input file under number, as the dictionary passes read it: a read
+// that fails raised as its run-time error.
+std::string_view ReadItemOf(TextFiles& files, int number) {
+  return RaisingReadErrors(HERE, [&] { return files.Reader(number, HERE).ReadItemView(); });
 }
 
 // Runs call in a child process (optionally as an unprivileged user) and returns the
@@ -123,7 +130,7 @@ class TextFilesTest : public testing::Test {
   }
 
   // The next item of the input file under number, as the dictionary passes read it.
-  std::string_view ReadItem(int number) { return files_.Reader(number, HERE).ReadItemView(HERE); }
+  std::string_view ReadItem(int number) { return ReadItemOf(files_, number); }
 
   fs::path old_directory_;
   fs::path directory_;
@@ -262,9 +269,9 @@ TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) 
   held.NameFile("/dev/stdin", "one\r\ntwo\r\n");
   for (int pass = 0; pass < 2; ++pass) {
     held.OpenInput(1, "/dev/stdin", HERE);
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "one");
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "two");
-    EXPECT_EQ(ErrorOf([&] { held.Reader(1, HERE).ReadItemView(HERE); }), error::INPUT_PAST_END);
+    EXPECT_EQ(ReadItemOf(held, 1), "one");
+    EXPECT_EQ(ReadItemOf(held, 1), "two");
+    EXPECT_EQ(ErrorOf([&] { ReadItemOf(held, 1); }), error::INPUT_PAST_END);
     held.CloseFile(1, HERE);
   }
   // A copy of the held bytes is the dictionary too; another file is emptied.
@@ -752,13 +759,13 @@ TEST_F(FifoTest, AReaderThatComesInTimeGetsTheLines) {
 TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
   OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
   fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "one");
+  EXPECT_EQ(ReadItemOf(fifo_files_, 1), "one");
 }
 
 TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
   OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary); });
   fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(ErrorOf([&] { fifo_files_.Reader(1, HERE).ReadItemView(HERE); }),
+  EXPECT_EQ(ErrorOf([&] { ReadItemOf(fifo_files_, 1); }),
             error::INPUT_PAST_END);
 }
 
@@ -771,7 +778,7 @@ TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
   });
   usleep(WAIT_MS * 1000 / 3);
   fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+  EXPECT_EQ(ReadItemOf(fifo_files_, 1), "late");
 }
 
 TEST_F(FifoTest, AReaderThatGoesAwayIs57) {
