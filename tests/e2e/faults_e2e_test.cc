@@ -841,6 +841,20 @@ TEST(Faults, TooFewFileHandlesEndInError67) {
   EXPECT_TRUE(saw_finished);
 }
 
+// Whether the dynamic loader handed over to the program in the run whose loader debug
+// output (LD_DEBUG=libs) went to files named prefix.PID: it writes "initialize program:"
+// before the program's own initialisers run. The files are removed.
+bool LoaderHandedOver(const FixtureFolder& folder, const std::string& prefix) {
+  bool handed_over = false;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = file.path().filename().string();
+    if (name.rfind(prefix + ".", 0) != 0) continue;
+    handed_over = handed_over || folder.Read(name).find("initialize program:") != std::string::npos;
+    std::filesystem::remove(file.path());
+  }
+  return handed_over;
+}
+
 TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
   // From a limit the loader cannot map the libraries in, through the program's own
   // start-up refusal, to one the whole search fits in, in steps of 128 KiB.
@@ -851,8 +865,19 @@ TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
   for (long kb = 4096; kb <= 10240; kb += 128) {
     SCOPED_TRACE("RLIMIT_AS " + std::to_string(kb) + " KiB");
     const std::string as = "--as=" + std::to_string(kb << 10);
+    const std::string loader_log = "loader-" + std::to_string(kb);
     Outcome outcome;
-    EXPECT_TRUE(RunsCleanly(folder, {"/usr/bin/prlimit", as, "--"}, outcome));
+    const bool clean = RunsCleanly(folder,
+                                   {"/usr/bin/prlimit", as, "--", "/usr/bin/env", "LD_DEBUG=libs",
+                                    "LD_DEBUG_OUTPUT=" + folder.PathOf(loader_log)},
+                                   outcome);
+    // Debian 12's loader leaves one allocation of its own unchecked (the thread-local
+    // storage's slot list): a few KiB below the limit it needs to start the program, it
+    // dies of SIGSEGV before handing over. The program's code never ran; which limit on
+    // the 128 KiB steps lands in that window depends only on the size of the binary.
+    const bool handed_over = LoaderHandedOver(folder, loader_log);
+    if (!clean && !handed_over) continue;
+    EXPECT_TRUE(clean);
     // Out of memory is error 7 (the host refused) or 14 (no room for a text).
     EXPECT_TRUE(outcome.refused || outcome.finished || outcome.error == 7 || outcome.error == 14)
         << outcome.what;
