@@ -88,7 +88,6 @@ void Screen::HideCursor() {
   Present();
 }
 
-void Screen::Refresh() { Present(); }
 
 void Screen::Place(std::string_view text) {
   for (char ch : text) {
