@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "lexicon/entry_parser.h"
+
 namespace e2e {
 
-inline constexpr int ENTRY_COUNT = 70646;
+// How many entries the full-screen passes read: the program's own count, not a text.
+using lexicon::ENTRY_COUNT;
 
 inline const std::string TITLE = "Tobrin GALMONTE - May 2006 - VOXIBAR";
 inline const std::string PURPOSE =
