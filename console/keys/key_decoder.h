@@ -2,8 +2,8 @@
 // editing and function keys and Alt+letter into extended keys, Backspace (DEL or ^H) into
 // code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8.
 // Sequences that are no key (reports, mouse events, overlong CSI, the strings OSC, DCS,
-// SOS, PM and APC, in their 7-bit and 8-bit forms) are swallowed whole. Pure: the caller supplies the time, so a lone Esc is told from a
-// sequence by a timeout.
+// SOS, PM and APC, in their 7-bit and 8-bit forms) are swallowed whole. Pure: the caller supplies
+// the time, so a lone Esc is told from a sequence by a timeout.
 #pragma once
 
 #include <cstdint>

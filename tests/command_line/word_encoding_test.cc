@@ -54,8 +54,7 @@ TEST(AppendUtf8FromCp437Test, EveryOtherBytePrintedIsFoundAgain) {
     AppendUtf8FromCp437(utf8, byte);
     std::string back;
     const bool control = (b >= 7 && b <= 13) || (b >= 27 && b <= 31);
-    EXPECT_EQ(Cp437FromUtf8(utf8, back),
-              control ? WordEncoding::NOT_IN_CP437 : WordEncoding::CP437)
+    EXPECT_EQ(Cp437FromUtf8(utf8, back), control ? WordEncoding::NOT_IN_CP437 : WordEncoding::CP437)
         << b;
     if (!control) {
       EXPECT_EQ(back, byte) << b;

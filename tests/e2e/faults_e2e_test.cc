@@ -528,8 +528,9 @@ std::vector<DictionaryAlias> DictionaryAliases() {
          for (const char* folder : {"upper", "work"}) {
            std::filesystem::create_directory(f.PathOf(folder));
          }
-         const std::string options = "lowerdir=" + f.PathOf("lower") + ",upperdir=" +
-                                     f.PathOf("upper") + ",workdir=" + f.PathOf("work");
+         const std::string options = "lowerdir=" + f.PathOf("lower") +
+                                     ",upperdir=" + f.PathOf("upper") +
+                                     ",workdir=" + f.PathOf("work");
          auto overlay =
              std::make_shared<Mount>("overlay", f.PathOf("merged"), "overlay", 0, options.c_str());
          keep.push_back(overlay);
@@ -598,7 +599,7 @@ TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   std::vector<std::shared_ptr<void>> keep;
   if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
 
-  SessionOptions o = stage                ? Started(folder, stage->Command(c.wrapper))
+  SessionOptions o = stage               ? Started(folder, stage->Command(c.wrapper))
                      : c.wrapper.empty() ? InFolder(folder)
                                          : Wrapped(folder, c.wrapper);
   if (!c.cwd.empty()) o.cwd = folder.PathOf(c.cwd);
@@ -699,13 +700,15 @@ std::vector<NamedDictionary> NamedDictionaries() {
        },
        "voxibar: fifo: nobody writes to it (a FIFO without a writer)\n"},
       {"EndlessDevice",
-       [](const FixtureFolder&, SessionOptions& o, auto&) { o.args = {"-d", "/dev/zero"}; },
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         o.args = {"-d", "/dev/zero"};
+       },
        "voxibar: /dev/zero: more than 64 MiB, and not a regular file (the full-screen program "
        "reads such a dictionary into memory)\n"},
       {"PathLongerThanANameMayBe",
        [](const FixtureFolder& f, SessionOptions& o, auto&) {
-         const std::string folder = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                                    std::string(100, 'c');
+         const std::string folder =
+             std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
          std::filesystem::create_directories(f.PathOf(folder));
          std::filesystem::rename(f.PathOf("dictionary.txt"), f.PathOf(folder + "/dico.txt"));
          o.args = {"-d", folder + "/dico.txt"};
@@ -718,7 +721,12 @@ class DictionaryOfD : public testing::TestWithParam<NamedDictionary> {};
 TEST_P(DictionaryOfD, EverySearchReadsTheSameEntriesOrItIsRefusedFirst) {
   const NamedDictionary& c = GetParam();
   FixtureFolder folder;
-  Dictionary().Entry("bO/beau").Entry("bo/bot").Entry("bu/bout").FillTo(ENTRY_COUNT).WriteTo(folder);
+  Dictionary()
+      .Entry("bO/beau")
+      .Entry("bo/bot")
+      .Entry("bu/bout")
+      .FillTo(ENTRY_COUNT)
+      .WriteTo(folder);
   std::filesystem::rename(folder.PathOf("dico.txt"), folder.PathOf("dictionary.txt"));
   SessionOptions o = InFolder(folder);
   o.stderr_path = folder.PathOf("stderr");

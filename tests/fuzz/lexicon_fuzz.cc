@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "input/item_reader.h"
-#include "lexicon/lexicon.h"
-#include "lexicon/lexicon_index.h"
 #include "command_line/spelling_index.h"
 #include "command_line/spelling_suggestions.h"
 #include "command_line/word_encoding.h"
+#include "input/item_reader.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_index.h"
 #include "lexicon/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "encoding/cp437.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
+#include "encoding/cp437.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/emulated_screen.h"
 

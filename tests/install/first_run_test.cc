@@ -91,8 +91,8 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
     std::string what;
     std::string cwd;
     std::vector<std::string> args;
-    std::string folder;  // where the program runs
-    bool linked;         // dico.txt there is a link made to the shipped one
+    std::string folder;          // where the program runs
+    bool linked;                 // dico.txt there is a link made to the shipped one
     std::string shown = folder;  // the folder as the message names it
   };
   const Case cases[] = {
@@ -100,7 +100,11 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
       {"from the clone's data/", clone_ + "/data", {}, clone_ + "/work", true},
       {"from a folder holding dico.txt", with_dictionary.path(), {}, with_dictionary.path(), false},
       {"given a folder without dico.txt", clone_, {empty.path()}, empty.path(), true},
-      {"given a folder with controls in its name", clone_, {hostile}, hostile, true,
+      {"given a folder with controls in its name",
+       clone_,
+       {hostile},
+       hostile,
+       true,
        empty.PathOf("e\\e]2;PWNED\\x07")},
   };
   for (const Case& c : cases) {

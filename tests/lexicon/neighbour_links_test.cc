@@ -26,8 +26,8 @@ struct LinkCase {
 
 // sound: one position, or one phoneme more or less at the end; neighbour: one phoneme
 // replaced, inserted or deleted anywhere.
-const std::vector<std::vector<std::uint32_t>> SOUND_LINKS = {
-    {1, 2, 6}, {0, 7}, {0}, {6}, {}, {}, {0, 3}, {1}};
+const std::vector<std::vector<std::uint32_t>> SOUND_LINKS = {{1, 2, 6}, {0, 7}, {0},    {6},
+                                                             {},        {},     {0, 3}, {1}};
 const std::vector<std::vector<std::uint32_t>> NEIGHBOUR_LINKS = {
     {1, 2, 3, 4, 6}, {0, 3, 7}, {0}, {0, 1, 6}, {0}, {}, {0, 3}, {1}};
 

@@ -26,15 +26,13 @@ struct RhymeCase {
 
 TEST(RhymePartTest, TheLastVowelAndAllAfterIt) {
   const RhymeCase cases[] = {
-      {"s#", "#"},     // ce: the schwa is the word's only vowel
-      {"d#", "#"},     // de
-      {"bol", "ol"},   // consonants after the vowel belong to it
-      {"kado", "o"},   // the last vowel, not the first
-      {"fij", "ij"},   // fille: a glide is no vowel, so it stays after the i
-      {"wa", "a"},     // a glide before the vowel is not part of it
-      {"b", std::nullopt},
-      {"jw", std::nullopt},
-      {"", std::nullopt},
+      {"s#", "#"},    // ce: the schwa is the word's only vowel
+      {"d#", "#"},    // de
+      {"bol", "ol"},  // consonants after the vowel belong to it
+      {"kado", "o"},  // the last vowel, not the first
+      {"fij", "ij"},  // fille: a glide is no vowel, so it stays after the i
+      {"wa", "a"},    // a glide before the vowel is not part of it
+      {"b", std::nullopt}, {"jw", std::nullopt}, {"", std::nullopt},
   };
   for (const RhymeCase& c : cases) {
     const std::optional<std::string_view> part = RhymePart(c.phonetic);
