@@ -196,10 +196,10 @@ TEST_F(FirstRun, UsageAndWrongArguments) {
 
 // A build that fails says why: the compiler's messages on stderr, not a bare exit status.
 TEST_F(FirstRun, FailedBuildShowsTheCompilerMessages) {
-  const std::string source = clone_ + "/dialogue/main.cc";
+  const std::string source = clone_ + "/program/main.cc";
   std::ofstream(source, std::ios::app) << "\n#error broken on purpose by the first-run test\n";
   const CommandOutput r = RunCommand({Script()}, BUILD_ENV, clone_);
-  RunCommand({"git", "-C", clone_, "checkout", "--", "dialogue/main.cc"});
+  RunCommand({"git", "-C", clone_, "checkout", "--", "program/main.cc"});
   EXPECT_NE(r.status, 0);
   EXPECT_THAT(r.err, HasSubstr("main.cc"));
   EXPECT_THAT(r.err, HasSubstr("error: #error broken on purpose by the first-run test"));
