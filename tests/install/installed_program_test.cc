@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 #include "tests/install/run_command.h"
 #include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
@@ -51,7 +51,7 @@ std::set<std::string> WrittenForms(const std::string& dictionary) {
     if (slash != std::string::npos) {
       std::string shown;
       for (std::size_t i = slash + 1; i < line.size(); ++i)
-        shown += console::Cp437Glyph(static_cast<std::uint8_t>(line[i]));
+        shown += encoding::Cp437Glyph(static_cast<std::uint8_t>(line[i]));
       forms.insert(shown);
     }
     start = end + 1;
@@ -182,7 +182,8 @@ TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
             "voxibar: error 53 (file not found): no dico.txt in " +
                 std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() + " here or start voxibar -d FILE\n");
+                std::filesystem::canonical(Dictionary()).string() +
+                " here or start voxibar -d FILE\n");
 }
 
 // Without -d the command-line mode reads ./dico.txt, and where there is none the dictionary
@@ -211,9 +212,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     const std::string& page = man.out;
-    for (const char* heading :
-         {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE", "ERRORS",
-          "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
+    for (const char* heading : {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE",
+                                "ERRORS", "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }

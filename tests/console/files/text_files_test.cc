@@ -25,8 +25,9 @@
 #include <vector>
 
 #include "console/files/file_names.h"
-#include "console/files/item_reader.h"
+#include "console/files/read_errors.h"
 #include "console/screen/screen.h"
+#include "input/item_reader.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/ordinary_user.h"
 
@@ -46,6 +47,12 @@ int ErrorOf(const std::function<void()>& call) {
     return e.number();
   }
   return 0;
+}
+
+// The next item of the input file under number, as the dictionary passes read it: a read
+// that fails raised as its run-time error.
+std::string_view ReadItemOf(TextFiles& files, int number) {
+  return RaisingReadErrors(HERE, [&] { return files.Reader(number, HERE).ReadItemView(); });
 }
 
 // Runs call in a child process (as the ordinary user when one is given) and returns the
@@ -119,7 +126,7 @@ class TextFilesTest : public testing::Test {
   void TearDown() override { fs::current_path(old_directory_); }
 
   // The next item of the input file under number, as the dictionary passes read it.
-  std::string_view ReadItem(int number) { return files_.Reader(number, HERE).ReadItemView(HERE); }
+  std::string_view ReadItem(int number) { return ReadItemOf(files_, number); }
 
   // Removed with what a test left in it, whatever the modes it gave its folders.
   const e2e::FixtureFolder folder_;
@@ -260,9 +267,9 @@ TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) 
   held.NameFile("/dev/stdin", "one\r\ntwo\r\n");
   for (int pass = 0; pass < 2; ++pass) {
     held.OpenInput(1, "/dev/stdin", HERE);
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "one");
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "two");
-    EXPECT_EQ(ErrorOf([&] { held.Reader(1, HERE).ReadItemView(HERE); }), error::INPUT_PAST_END);
+    EXPECT_EQ(ReadItemOf(held, 1), "one");
+    EXPECT_EQ(ReadItemOf(held, 1), "two");
+    EXPECT_EQ(ErrorOf([&] { ReadItemOf(held, 1); }), error::INPUT_PAST_END);
     held.CloseFile(1, HERE);
   }
   // A copy of the held bytes is the dictionary too; another file is emptied.
@@ -760,14 +767,13 @@ TEST_F(FifoTest, AReaderThatComesInTimeGetsTheLines) {
 TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
   OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
   patient_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(patient_files_.Reader(1, HERE).ReadItemView(HERE), "one");
+  EXPECT_EQ(ReadItemOf(patient_files_, 1), "one");
 }
 
 TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
   OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary); });
   patient_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(ErrorOf([&] { patient_files_.Reader(1, HERE).ReadItemView(HERE); }),
-            error::INPUT_PAST_END);
+  EXPECT_EQ(ErrorOf([&] { ReadItemOf(patient_files_, 1); }), error::INPUT_PAST_END);
 }
 
 TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
@@ -789,7 +795,7 @@ TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer never opened the FIFO";
     fifo_files_.OpenInput(1, "pipe.txt", HERE);
     close(held);
-    EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+    EXPECT_EQ(ReadItemOf(fifo_files_, 1), "late");
   }
   close(ready[0]);
 }
