@@ -5,12 +5,16 @@
 #include "lexicon/lexicon_table.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "lexicon/padded_views.h"
 
 namespace lexicon {
 namespace {
@@ -95,6 +99,12 @@ bool IsUtf8(std::string_view text) {
 }
 
 class TableParser {
+  struct Field {
+    std::string_view bytes;
+    bool escaped;  // holds a backslash
+    bool ascii;
+  };
+
  public:
   TableParser(std::string_view bytes, std::string_view name) : rest_(bytes), name_(name) {}
 
@@ -137,15 +147,62 @@ class TableParser {
     return true;
   }
 
-  // The fields of line into fields_, cut at tabs.
+  // The fields of line into fields_, cut at tabs, each marked with what Text must do. The
+  // bytes are looked at 16 at a time (a search per tab and per backslash would cost a call
+  // each, and a look at each byte a branch each).
   void Split(std::string_view line) {
     fields_.clear();
-    for (;;) {
-      const std::size_t tab = line.find('\t');
-      fields_.push_back(line.substr(0, tab));
-      if (tab == std::string_view::npos) return;
-      line.remove_prefix(tab + 1);
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    start_ = p;
+    escaped_ = false;
+    high_ = false;
+    for (; end - p >= static_cast<std::ptrdiff_t>(LOOK_BYTES); p += LOOK_BYTES) {
+      unsigned tabs = BytesEqualTo(p, '\t');
+      const unsigned slashes = BytesEqualTo(p, '\\');
+      const unsigned highs = HighBits(p);
+      unsigned taken = 0;  // the bits of the fields ended in this look
+      while (tabs != 0) {
+        const unsigned below = (tabs & -tabs) - 1;
+        escaped_ = escaped_ || (slashes & below & ~taken) != 0;
+        high_ = high_ || (highs & below & ~taken) != 0;
+        EndField(p + std::countr_zero(tabs));
+        taken = below | (below + 1);
+        tabs &= tabs - 1;
+      }
+      escaped_ = escaped_ || (slashes & ~taken) != 0;
+      high_ = high_ || (highs & ~taken) != 0;
     }
+    for (; p < end; ++p) {
+      const auto c = static_cast<unsigned char>(*p);
+      high_ = high_ || c >= 0x80;
+      if (c == '\\') escaped_ = true;
+      if (c == '\t') EndField(p);
+    }
+    EndField(end);
+  }
+
+  // The field from start_ to tab (or the line's end), and the next one starting after it.
+  void EndField(const char* tab) {
+    fields_.push_back({std::string_view(start_, static_cast<std::size_t>(tab - start_)), escaped_,
+                       !high_});
+    start_ = tab + 1;
+    escaped_ = false;
+    high_ = false;
+  }
+
+  // Bit k set where p[k] is not ASCII, for k below 16.
+  static unsigned HighBits(const char* p) {
+#if defined(__SSE2__)
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+#else
+    unsigned bits = 0;
+    for (std::size_t k = 0; k < LOOK_BYTES; ++k) {
+      bits |= static_cast<unsigned>(static_cast<unsigned char>(p[k]) >= 0x80) << k;
+    }
+    return bits;
+#endif
   }
 
   void ReadHeader(std::string_view line) {
@@ -153,7 +210,7 @@ class TableParser {
     columns_.assign(fields_.size(), TableColumn::NONE);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       for (const TableColumn column : KNOWN_COLUMNS) {
-        if (fields_[i] != ColumnName(column)) continue;
+        if (fields_[i].bytes != ColumnName(column)) continue;
         if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
           FailAt(What::TABLE_HEADER, column);
         }
@@ -212,12 +269,13 @@ class TableParser {
     return entry;
   }
 
-  // The field's text, its escapes decoded (into the column's own buffer, so that it lasts
-  // the row) and checked to be UTF-8.
-  std::string_view Text(std::string_view field, TableColumn column) {
-    if (!IsUtf8(field)) FailAt(What::TABLE_NOT_UTF8, column);
+  // The field's text, checked to be UTF-8 and its escapes decoded (into the column's own
+  // buffer, so that it lasts the row).
+  std::string_view Text(const Field& f, TableColumn column) {
+    std::string_view field = f.bytes;
+    if (!f.ascii && !IsUtf8(field)) FailAt(What::TABLE_NOT_UTF8, column);
+    if (!f.escaped) return field;
     std::size_t slash = field.find('\\');
-    if (slash == std::string_view::npos) return field;
     std::string& decoded = decoded_[static_cast<std::size_t>(column)];
     decoded.clear();
     while (slash != std::string_view::npos) {
@@ -278,7 +336,10 @@ class TableParser {
   std::string_view name_;
   std::size_t line_number_ = 0;
   std::vector<TableColumn> columns_;  // of each field, NONE for a column passed over
-  std::vector<std::string_view> fields_;
+  std::vector<Field> fields_;
+  const char* start_ = nullptr;  // of the field being cut
+  bool escaped_ = false;
+  bool high_ = false;
   std::array<std::string, KNOWN_COLUMNS.size() + 1> decoded_;
 };
 
