@@ -169,9 +169,11 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
-// Started where there is no dictionary, the installed program says where its own is.
+// Started where there is no dictionary, the installed program says where its own is; a
+// lexicon table there is the command line's, never the full-screen program's.
 TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   FixtureFolder work;
+  work.Write("lexicon.tsv", "written\tphonetic\nbon\tb3\n");
   SessionOptions o;
   o.program = Binary();
   o.cwd = work.path();
