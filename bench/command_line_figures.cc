@@ -111,7 +111,8 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input_pa
 // The kernel counts, in a child's peak, the pages of the process it was started from, so a
 // run's peak is taken by a small process of this program started for it (PeakOf below),
 // whose own pages are few: the peak resident memory of the program run with args, in KiB.
-double PeakKb(const std::vector<std::string>& args, const std::string& input_path, const std::string& out) {
+double PeakKb(const std::vector<std::string>& args, const std::string& input_path,
+              const std::string& out) {
   std::vector<std::string> helper{PEAK_OF, out};
   helper.insert(helper.end(), args.begin(), args.end());
   TimeRun(helper, input_path, 0, "/proc/self/exe");
@@ -152,7 +153,8 @@ int Run(int repetitions, int runs) {
   for (int r = 0; r < repetitions; ++r) {
     const double start = NowMs();
     lexicon::LexiconIndex index(lexicon, lexicon::Rule::NEIGHBOUR);
-    for (std::size_t e = 0; e < n; ++e) counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
+    for (std::size_t e = 0; e < n; ++e)
+      counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
     index_ms.push_back(NowMs() - start);
   }
   lexicon::Matches matches;
@@ -161,8 +163,8 @@ int Run(int repetitions, int runs) {
     scanned = 0;
     const double start = NowMs();
     for (std::size_t e = 0; e < n; e += SCAN_STEP, ++scanned) {
-      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR, lexicon::Query::Word(lexicon.Written(e)),
-                           matches);
+      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR,
+                           lexicon::Query::Word(lexicon.Written(e)), matches);
       if (matches.entries.size() != counts[e]) Fail("index and scan disagree");
     }
     scan_word_ms.push_back((NowMs() - start) / static_cast<double>(scanned));
@@ -251,7 +253,8 @@ int Run(int repetitions, int runs) {
   std::vector<double> lexicon_single_kb, dico_single_kb, lexicon_whole_kb, dico_whole_kb;
   const std::vector<std::string> lexicon_one{"-d", lexicon_path, "bon"};
   const std::vector<std::string> dico_one{"-d", dico_path, "bon"};
-  const std::vector<std::string> lexicon_all{"-d", lexicon_path, "--rule=neighbour", "--count", "-"};
+  const std::vector<std::string> lexicon_all{"-d", lexicon_path, "--rule=neighbour", "--count",
+                                             "-"};
   const std::vector<std::string> dico_all{"-d", dico_path, "--rule=neighbour", "--count", "-"};
   TimeRun(lexicon_one, "/dev/null");
   for (int r = 0; r < runs; ++r) {
@@ -272,11 +275,12 @@ int Run(int repetitions, int runs) {
   }
 
   std::printf("{\n");
-  std::printf("  \"lexicon\": {\"entries\": %zu, \"dico_entries\": %zu, \"bytes\": %ju, "
-              "\"dico_bytes\": %ju,\n",
-              full.size(), lexicon::LoadLexicon(dico_path).size(),
-              static_cast<std::uintmax_t>(std::filesystem::file_size(lexicon_path)),
-              static_cast<std::uintmax_t>(std::filesystem::file_size(dico_path)));
+  std::printf(
+      "  \"lexicon\": {\"entries\": %zu, \"dico_entries\": %zu, \"bytes\": %ju, "
+      "\"dico_bytes\": %ju,\n",
+      full.size(), lexicon::LoadLexicon(dico_path).size(),
+      static_cast<std::uintmax_t>(std::filesystem::file_size(lexicon_path)),
+      static_cast<std::uintmax_t>(std::filesystem::file_size(dico_path)));
   std::printf("    \"single_run_ms\": %s,\n", Samples(lexicon_single_ms).c_str());
   std::printf("    \"dico_single_run_ms\": %s,\n", Samples(dico_single_ms).c_str());
   std::printf("    \"single_ratio\": %s,\n", Samples(lexicon_single_ratio).c_str());

@@ -58,6 +58,8 @@ namespace {
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
 constexpr char SHORT_OPTIONS[] = ":r:pcd:vhV";
+// One option a line, as getopt_long's manual lists them (clang-format would pack them).
+// clang-format off
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"phonemes", no_argument, nullptr, 'p'},
@@ -68,6 +70,7 @@ constexpr option LONG_OPTIONS[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+// clang-format on
 
 std::string Quoted(std::string_view text) {
   std::string out = "'";

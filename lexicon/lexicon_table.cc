@@ -5,11 +5,11 @@
 #include "lexicon/lexicon_table.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstddef>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,8 +26,8 @@ constexpr std::string_view FIRST_COLUMN = "written";
 static_assert(TABLE_SIGNATURE_BYTES == BYTE_ORDER_MARK.size() + FIRST_COLUMN.size() + 1);
 
 constexpr std::array<TableColumn, 7> KNOWN_COLUMNS = {
-    TableColumn::WRITTEN,          TableColumn::PHONETIC,       TableColumn::CLASS,
-    TableColumn::PER_MILLION,      TableColumn::FREQUENCY_SOURCE, TableColumn::READING_SOURCE,
+    TableColumn::WRITTEN,     TableColumn::PHONETIC,         TableColumn::CLASS,
+    TableColumn::PER_MILLION, TableColumn::FREQUENCY_SOURCE, TableColumn::READING_SOURCE,
     TableColumn::LEMMA,
 };
 
@@ -184,8 +184,8 @@ class TableParser {
 
   // The field from start_ to tab (or the line's end), and the next one starting after it.
   void EndField(const char* tab) {
-    fields_.push_back({std::string_view(start_, static_cast<std::size_t>(tab - start_)), escaped_,
-                       !high_});
+    fields_.push_back(
+        {std::string_view(start_, static_cast<std::size_t>(tab - start_)), escaped_, !high_});
     start_ = tab + 1;
     escaped_ = false;
     high_ = false;
@@ -314,8 +314,8 @@ class TableParser {
   std::optional<float> Frequency(std::string_view text, TableColumn column) const {
     if (text.empty()) return std::nullopt;
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
         value < 0) {
       FailAt(What::TABLE_VALUE, column);
