@@ -82,8 +82,10 @@ std::string DictionaryMessage(const lexicon::DictionaryError& error) {
     case What::TABLE_LINE_TOO_LONG:
       return message + at_line + "a line longer than " + std::to_string(lexicon::TABLE_LINE_LIMIT) +
              " bytes";
-    case What::TABLE_HEADER:
-      return message + at_line + "the header names the column " + column + " not once";
+    case What::TABLE_NO_COLUMN:
+      return message + at_line + "the header has no column " + column;
+    case What::TABLE_COLUMN_TWICE:
+      return message + at_line + "the header names the column " + column + " twice";
     case What::TABLE_FIELD_COUNT:
       return message + at_line + std::to_string(failure.fields) + " fields where the header has " +
              std::to_string(failure.expected);

@@ -212,14 +212,14 @@ class TableParser {
       for (const TableColumn column : KNOWN_COLUMNS) {
         if (fields_[i].bytes != ColumnName(column)) continue;
         if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
-          FailAt(What::TABLE_HEADER, column);
+          FailAt(What::TABLE_COLUMN_TWICE, column);
         }
         columns_[i] = column;
       }
     }
     for (const TableColumn needed : {TableColumn::WRITTEN, TableColumn::PHONETIC}) {
       if (std::find(columns_.begin(), columns_.end(), needed) == columns_.end()) {
-        FailAt(What::TABLE_HEADER, needed);
+        FailAt(What::TABLE_NO_COLUMN, needed);
       }
     }
   }

@@ -241,8 +241,9 @@ const DictionaryCase BAD_DICTIONARIES[] = {
     {"EndMarkInsideItem", "NMbo/beau\r\nNMpo\x1a/pot\r\n",
      ":2: the data end inside an item, at the end-of-file byte 1Ah"},
     // Lexicon tables, told by their header whatever the file's name.
-    {"TableWithoutPhonetic", "written\tclass\nbeau\tNM\n",
-     ":1: the header names the column phonetic not once"},
+    {"TableWithoutPhonetic", "written\tclass\nbeau\tNM\n", ":1: the header has no column phonetic"},
+    {"TableColumnTwice", "written\tphonetic\tclass\tclass\nbeau\tbo\tAJ\tNM\n",
+     ":1: the header names the column class twice"},
     {"TableRowShort", "written\tphonetic\tclass\nbeau\tbo\tNM\npot\tpo\n",
      ":3: 2 fields where the header has 3"},
     {"TableBadEscape", "written\tphonetic\nbe\\au\tbo\n",

@@ -164,9 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, BadTableTest,
     testing::Values(
         BadTable{"", {What::NO_ENTRY}}, BadTable{HEADER, {What::NO_ENTRY}},
-        BadTable{"written\tclass\n", At(What::TABLE_HEADER, 1, TC::PHONETIC)},
-        BadTable{"phonetic\tclass\n", At(What::TABLE_HEADER, 1, TC::WRITTEN)},
-        BadTable{"written\tphonetic\tlemma\tlemma\n", At(What::TABLE_HEADER, 1, TC::LEMMA)},
+        BadTable{"written\tclass\n", At(What::TABLE_NO_COLUMN, 1, TC::PHONETIC)},
+        BadTable{"phonetic\tclass\n", At(What::TABLE_NO_COLUMN, 1, TC::WRITTEN)},
+        BadTable{"written\tphonetic\tlemma\tlemma\n", At(What::TABLE_COLUMN_TWICE, 1, TC::LEMMA)},
         BadTable{HEADER + GOOD_ROW + "bon\tb3\n", FieldCount(3, 2, 7)},
         BadTable{HEADER + GOOD_ROW + "\n" + GOOD_ROW, FieldCount(3, 1, 7)},
         BadTable{HEADER + "bon\tb3\tAJ\t1\tboth\tchecked\tbon\textra\n", FieldCount(2, 8, 7)},
@@ -262,7 +262,7 @@ TEST(DictionaryFormat, ShortFilesAreDicoTxtAndAFailureWhileLookingComesAfterTheB
     Read("written", 2, "d");
     ADD_FAILURE();
   } catch (const DictionaryError& e) {
-    EXPECT_EQ(e.failure(), At(What::TABLE_HEADER, 1, TC::PHONETIC));
+    EXPECT_EQ(e.failure(), At(What::TABLE_NO_COLUMN, 1, TC::PHONETIC));
   }
 }
 
