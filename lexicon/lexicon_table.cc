@@ -31,11 +31,13 @@ constexpr std::array<TableColumn, 7> KNOWN_COLUMNS = {
     TableColumn::LEMMA,
 };
 
+// A source's name in its column.
+template <class Source>
 struct SourceName {
   std::string_view name;
-  FrequencySource source;
+  Source source;
 };
-constexpr std::array<SourceName, 6> FREQUENCY_SOURCES = {{
+constexpr std::array<SourceName<FrequencySource>, 6> FREQUENCY_SOURCES = {{
     {"subtitles", FrequencySource::SUBTITLES},
     {"wikipedia", FrequencySource::WIKIPEDIA},
     {"both", FrequencySource::BOTH},
@@ -43,12 +45,7 @@ constexpr std::array<SourceName, 6> FREQUENCY_SOURCES = {{
     {"estimated", FrequencySource::ESTIMATED},
     {"floor", FrequencySource::FLOOR},
 }};
-
-struct ReadingName {
-  std::string_view name;
-  ReadingSource source;
-};
-constexpr std::array<ReadingName, 3> READING_SOURCES = {{
+constexpr std::array<SourceName<ReadingSource>, 3> READING_SOURCES = {{
     {"checked", ReadingSource::CHECKED},
     {"derived", ReadingSource::DERIVED},
     {"synthesised", ReadingSource::SYNTHESISED},

@@ -24,27 +24,14 @@
 #include "lexicon/lexicon_index.h"
 #include "lexicon/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/piece_source.h"
 
 namespace {
 
 // Entries beyond this are read but not answered for: the scan per word is quadratic.
 constexpr std::size_t ANSWERED_ENTRIES = 200;
 
-// The file's bytes, at most piece of them a fetch.
-class PieceSource : public input::BlockSource {
- public:
-  PieceSource(const std::string& data, std::size_t piece) : rest_(data), piece_(piece) {}
-  input::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t n = std::min({block.size(), rest_.size(), piece_});
-    std::memcpy(block.data(), rest_.data(), n);
-    rest_.remove_prefix(n);
-    return {static_cast<int>(n)};
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t piece_;
-};
+using fuzz::PieceSource;
 
 // The lexicon, or the message it failed with.
 std::optional<lexicon::Lexicon> Read(const std::string& data, std::size_t piece,

@@ -18,23 +18,11 @@
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_table.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/piece_source.h"
 
 namespace {
 
-class PieceSource : public input::BlockSource {
- public:
-  PieceSource(const std::string& data, std::size_t piece) : rest_(data), piece_(piece) {}
-  input::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t n = std::min({block.size(), rest_.size(), piece_});
-    std::memcpy(block.data(), rest_.data(), n);
-    rest_.remove_prefix(n);
-    return {static_cast<int>(n)};
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t piece_;
-};
+using fuzz::PieceSource;
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
