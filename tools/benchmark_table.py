@@ -49,6 +49,7 @@ def main():
     parser.add_argument("terminal")
     parser.add_argument("--load", default="", help="load averages before and after the run")
     parser.add_argument("--command-line", help="JSON of bench/command_line_figures")
+    parser.add_argument("--lexicon", help="JSON of bench/lexicon_bench")
     args = parser.parse_args()
     with open(args.passes) as f:
         passes = json.load(f)
@@ -162,6 +163,9 @@ def main():
     if args.command_line:
         with open(args.command_line) as f:
             command_line_table(json.load(f))
+    if args.lexicon:
+        with open(args.lexicon) as f:
+            reading_table(medians(json.load(f)))
 
 
 def command_line_table(cl):
@@ -241,6 +245,25 @@ def lexicon_table(lx):
               f"| {kb / dico_kb:.1f} x | at most 300 bytes an entry "
               f"| {verdict(per_entry(kb, entries) <= 300)} |")
 
+
+
+def reading_table(m):
+    """The command line's dictionaries read in-process, and the neighbour index on each."""
+    print()
+    print("The command line's dictionaries in-process (medians):")
+    print()
+    print("| figure | lexicon.tsv | dico.txt | ratio |")
+    print("|---|---|---|---|")
+    for name, label in (("BM_LoadFile", "read from the file"),
+                        ("BM_ReadFromMemory", "read from memory, size unknown (a pipe's way)"),
+                        ("BM_NeighbourIndex", "neighbour index built")):
+        table, dico = m[name + "/1"], m[name + "/0"]
+
+        def cell(b):
+            rate = f" ({b['bps'] / 2**20:.0f} MiB/s)" if b["bps"] else ""
+            return f"{b['ms']:.2f} ms{rate}"
+
+        print(f"| {label} | {cell(table)} | {cell(dico)} | {table['ms'] / dico['ms']:.1f} x |")
 
 if __name__ == "__main__":
     main()
