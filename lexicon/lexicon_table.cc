@@ -108,9 +108,10 @@ class TableParser {
   Lexicon Parse() {
     if (rest_.starts_with(BYTE_ORDER_MARK)) rest_.remove_prefix(BYTE_ORDER_MARK.size());
     Lexicon lexicon(TextEncoding::UTF8);
-    // Nearly every row is a line and an entry, and its texts are shorter than the line.
-    const auto lines = static_cast<std::size_t>(std::count(rest_.begin(), rest_.end(), '\n'));
-    lexicon.Reserve(lines, rest_.size());
+    // Room taken once for a table of rows like the shipped one's (58 bytes on average,
+    // their texts shorter than the row); pages never written take no memory.
+    constexpr std::size_t ROW_BYTES = 40;
+    lexicon.Reserve(rest_.size() / ROW_BYTES + 1, rest_.size());
     std::string_view line;
     if (!NextLine(line)) Fail({What::NO_ENTRY});
     ReadHeader(line);
