@@ -59,6 +59,7 @@ input::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
 }
 
 std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/dico.txt"; }
+std::string ShippedLexicon() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/lexicon.tsv"; }
 
 std::string StandInDictionary() {
   // Phonetic forms of 1 to 14 phonemes (5 to 7 mostly) and written forms a little longer,

@@ -49,12 +49,12 @@ class Answers {
       ReportTooLong(word);
       return false;
     }
-    const WordEncoding encoding = Cp437FromUtf8(word, cp437_);
-    if (encoding != WordEncoding::CP437) {
+    const WordEncoding encoding = EncodeWord(word, lexicon_.encoding(), encoded_);
+    if (encoding != WordEncoding::CP437 && encoding != WordEncoding::UTF8) {
       ReportNotFound(word, encoding);
       return false;
     }
-    const lexicon::Query query = lexicon::Query::Word(cp437_);
+    const lexicon::Query query = lexicon::Query::Word(encoded_);
     std::string& out = output_.text();
     if (options_.count) {
       const std::optional<std::size_t> count = finder_.Count(query);
@@ -100,10 +100,10 @@ class Answers {
   void WriteMatch(const std::string& word, std::string_view written, std::string_view phonetic) {
     StartLine(word);
     std::string& out = output_.text();
-    AppendUtf8FromCp437(out, written);
+    AppendDictionaryText(out, written, lexicon_.encoding());
     if (options_.phonemes) {
       out += '\t';
-      AppendUtf8FromCp437(out, phonetic);
+      AppendDictionaryText(out, phonetic, lexicon_.encoding());
     }
     out += '\n';
   }
@@ -118,7 +118,7 @@ class Answers {
       const std::vector<std::uint32_t> close = Suggestions(word);
       for (std::size_t i = 0; i < close.size(); ++i) {
         message += i == 0 ? "; did you mean " : i + 1 == close.size() ? " or " : ", ";
-        AppendUtf8FromCp437(message, lexicon_.Written(close[i]));
+        AppendDictionaryText(message, lexicon_.Written(close[i]), lexicon_.encoding());
         if (i + 1 == close.size()) message += '?';
       }
     }
@@ -142,19 +142,31 @@ class Answers {
   const CommandOptions& options_;
   Output& output_;
   bool prefixed_ = false;
-  std::string cp437_;
+  std::string encoded_;  // the word asked for, in the dictionary's encoding
   lexicon::MatchFinder finder_;
   std::optional<SpellingIndex> spelling_;
   std::size_t not_found_ = 0;
 };
 
-// The dictionary the command line reads; none when there is none, which is said.
+// The dictionary the command line reads, named with -v; none when there is none, which is
+// said.
 std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
-  if (options.dictionary) return lexicon::LoadLexicon(*options.dictionary);
-  if (const auto found = lexicon::DefaultDictionary()) return lexicon::LoadLexicon(*found);
-  ReportProblem("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
-                " exists (name one with -d FILE)");
-  return std::nullopt;
+  const std::optional<std::string> path =
+      options.dictionary ? options.dictionary : lexicon::DefaultDictionary();
+  if (!path) {
+    ReportProblem("no dictionary: none of ./" + std::string(lexicon::LEXICON_NAME) + ", ./" +
+                  std::string(lexicon::DICTIONARY_NAME) + ", " +
+                  lexicon::BuiltInData(lexicon::LEXICON_NAME) + " and " +
+                  lexicon::BuiltInDictionary() + " exists (name one with -d FILE)");
+    return std::nullopt;
+  }
+  lexicon::Lexicon lexicon = lexicon::LoadLexicon(*path);
+  if (options.verbose) {
+    const bool utf8 = lexicon.encoding() == lexicon::TextEncoding::UTF8;
+    ReportProblem("dictionary " + encoding::Printable(*path) + ": " +
+                  std::to_string(lexicon.size()) + " entries (" + (utf8 ? "UTF-8" : "CP437") + ")");
+  }
+  return lexicon;
 }
 
 // The words of options answered; the exit status, but for output that fails (thrown).

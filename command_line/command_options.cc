@@ -30,8 +30,11 @@ const std::string_view HELP_TEXT =
     "                                      not the word itself\n"
     "  -p, --phonemes         add a tab and the phoneme code after each match\n"
     "  -c, --count            print only the number of matches\n"
-    "  -d, --dictionary=FILE  read FILE; by default ./dico.txt, or else the\n"
-    "                           installed share/voxibar/dico.txt\n"
+    "  -d, --dictionary=FILE  read FILE, a lexicon table (lexicon.tsv) or a dico.txt,\n"
+    "                           told apart by its content; by default the first\n"
+    "                           of ./lexicon.tsv, ./dico.txt, the installed\n"
+    "                           share/voxibar/lexicon.tsv and share/voxibar/dico.txt\n"
+    "  -v, --verbose          name the dictionary read, and its entries, on stderr\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "\n"
@@ -54,16 +57,20 @@ const std::string_view TRY_HELP = "Try 'voxibar --help' for more information.\n"
 namespace {
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
-constexpr char SHORT_OPTIONS[] = ":r:pcd:hV";
+constexpr char SHORT_OPTIONS[] = ":r:pcd:vhV";
+// One option a line, as getopt_long's manual lists them (clang-format would pack them).
+// clang-format off
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"phonemes", no_argument, nullptr, 'p'},
     {"count", no_argument, nullptr, 'c'},
     {"dictionary", required_argument, nullptr, 'd'},
+    {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+// clang-format on
 
 std::string Quoted(std::string_view text) {
   std::string out = "'";
@@ -95,7 +102,7 @@ bool IsOption(int c) {
 
 CommandOptions ReadCommandLine(int argc, char** argv) {
   CommandOptions options;
-  bool answering_option = false;  // -r, -p or -c: options of the command-line mode
+  bool answering_option = false;  // -r, -p, -c or -v: options of the command-line mode
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
   for (;;) {
@@ -122,6 +129,10 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         break;
       case 'd':
         options.dictionary = optarg;
+        break;
+      case 'v':
+        options.verbose = true;
+        answering_option = true;
         break;
       case 'h':
         options.action = Action::SHOW_HELP;

@@ -23,6 +23,7 @@ struct CommandOptions {
   lexicon::Rule rule = lexicon::Rule::SOUND;
   bool phonemes = false;
   bool count = false;
+  bool verbose = false;                   // the dictionary read named on standard error
   std::optional<std::string> dictionary;  // -d FILE
   std::vector<std::string> words;         // in order; "-" for standard input
   std::string error;
