@@ -49,7 +49,7 @@ TEST(LexiconTest, AFormOverTheLimitIsRefusedAndAddsNothing) {
 TEST(LexiconTest, ReservingKeepsWhatWasAdded) {
   Lexicon lexicon;
   ASSERT_TRUE(lexicon.Add("bo", "beau"));
-  lexicon.Reserve(1 << 20);
+  lexicon.Reserve(1 << 10, 1 << 20);
   ASSERT_TRUE(lexicon.Add("po", "pot"));
   EXPECT_EQ(lexicon.Written(0), "beau");
   EXPECT_EQ(lexicon.Phonetic(1), "po");
