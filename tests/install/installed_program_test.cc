@@ -1,8 +1,9 @@
 // The program as a user gets it from `cmake --install`: the files land under the prefix,
 // the installed binary runs a real search on a pseudo-terminal with a copy of the
-// installed dictionary, its command-line mode finds the installed dictionary by itself, the
-// installed manual page renders without warnings, and the uninstall target takes it all
-// away again.
+// installed dictionary, and with the installed one itself where the folder has none (and
+// saves there, never over it), its command-line mode finds the installed dictionary by
+// itself, the installed manual page renders without warnings, and the uninstall target
+// takes it all away again.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -108,6 +109,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   SessionOptions o;
   o.program = Binary();
   o.cwd = work.path();
+  o.stderr_path = destdir_.PathOf("stderr");
   PtySession s(o);
   ASSERT_TRUE(s.WaitForRow(6, "?"));
   s.Send("bon\r");
@@ -165,11 +167,14 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_TRUE(e2e::ModesRestored(s));
   EXPECT_FALSE(work.Exists("bon.txt"));
+  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")), "") << "./dico.txt is read without a word";
 }
 
-// Started where there is no dictionary, the installed program says where its own is.
-TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
+// Started where there is no dictionary, the installed program reads its own, says so
+// before the screen takes over, and saves in the folder it was started in.
+TEST_F(InstalledProgram, SearchesAndSavesWhereThereIsNoDictionary) {
   FixtureFolder work;
+  const std::string before = ReadFile(Dictionary());
   SessionOptions o;
   o.program = Binary();
   o.cwd = work.path();
@@ -177,12 +182,51 @@ TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   PtySession s(o);
   ASSERT_TRUE(s.WaitForRow(6, "?"));
   s.Send("bon\r");
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  s.Send("y");
+  ASSERT_TRUE(s.WaitForText(e2e::FILE_NAME_PROMPT));
+  s.Send("bon\r");
+  ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like bon"));
+  s.Send(std::string(20, ' '));  // the pauses; the finished message ignores what is left
+  ASSERT_TRUE(s.WaitForText(FINISHED));
+  s.Send("c");
+  ASSERT_TRUE(s.WaitForText(CHOICE));
+  s.Send("q");
   const e2e::ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 53) << status.Describe();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+
+  const std::string folder = std::filesystem::canonical(work.path()).string();
   EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
-            "voxibar: error 53 (file not found): no dico.txt in " +
-                std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() + " here or start voxibar -d FILE\n");
+            "voxibar: no dico.txt in " + folder + ": reading the installed " +
+                std::filesystem::canonical(Dictionary()).string() + "; result files go to " +
+                folder + "\n");
+  // As many lines as the command line finds in the same dictionary, each ending in bon.
+  const std::string saved = ReadFile(work.PathOf("bon.txt"));
+  const e2e::CommandResult count =
+      e2e::RunCommand({{"-c", "-d", Dictionary(), "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(std::to_string(std::count(saved.begin(), saved.end(), '\n')) + "\n", count.out);
+  EXPECT_EQ(saved.rfind("bon\r\n"), saved.size() - 5);
+  EXPECT_EQ(ReadFile(Dictionary()), before);
+}
+
+// The installed dictionary read so is guarded as ./dico.txt is: a result file that
+// reaches it, here through a link, is refused and the dictionary left as it is.
+TEST_F(InstalledProgram, RefusesTheInstalledDictionaryAsTheResultFile) {
+  FixtureFolder work;
+  std::filesystem::create_symlink(Dictionary(), work.PathOf("shipped.txt"));
+  const std::string before = ReadFile(Dictionary());
+  SessionOptions o;
+  o.program = Binary();
+  o.cwd = work.path();
+  o.stderr_path = destdir_.PathOf("stderr");
+  PtySession s(o);
+  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  s.Send("bon\r");
+  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  s.Send("yshipped\r");
+  const e2e::ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
+  EXPECT_EQ(ReadFile(Dictionary()), before);
 }
 
 // Without -d the command-line mode reads ./dico.txt, and where there is none the dictionary
