@@ -78,6 +78,23 @@ class InstalledProgram : public testing::Test {
   std::string Dictionary() const { return Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/dico.txt"); }
   std::string ManualPage() const { return Installed(VOXIBAR_INSTALL_MANDIR, "man1/voxibar.1"); }
 
+  // The installed binary started in work, its standard error kept for Stderr().
+  SessionOptions In(const FixtureFolder& work) const {
+    SessionOptions o;
+    o.program = Binary();
+    o.cwd = work.path();
+    o.stderr_path = destdir_.PathOf("stderr");
+    return o;
+  }
+  std::string Stderr() const { return ReadFile(destdir_.PathOf("stderr")); }
+
+  // Types bon at the word prompt.
+  static testing::AssertionResult ToSaveQuestion(PtySession& s) {
+    if (auto r = s.WaitForRow(6, "?"); !r) return r;
+    s.Send("bon\r");
+    return s.WaitForRow(8, SAVE_QUESTION);
+  }
+
   FixtureFolder destdir_;
 };
 
@@ -106,14 +123,8 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   const std::set<std::string> words = WrittenForms(ReadFile(Dictionary()));
   ASSERT_TRUE(words.count("bon")) << "the shipped dictionary has no bon";
 
-  SessionOptions o;
-  o.program = Binary();
-  o.cwd = work.path();
-  o.stderr_path = destdir_.PathOf("stderr");
-  PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(6, "?"));
-  s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
   s.Send("n");
   ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like bon"));
 
@@ -167,7 +178,7 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_TRUE(e2e::ModesRestored(s));
   EXPECT_FALSE(work.Exists("bon.txt"));
-  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")), "") << "./dico.txt is read without a word";
+  EXPECT_EQ(Stderr(), "") << "./dico.txt is read without a word";
 }
 
 // Started where there is no dictionary, the installed program reads its own, says so
@@ -175,14 +186,8 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
 TEST_F(InstalledProgram, SearchesAndSavesWhereThereIsNoDictionary) {
   FixtureFolder work;
   const std::string before = ReadFile(Dictionary());
-  SessionOptions o;
-  o.program = Binary();
-  o.cwd = work.path();
-  o.stderr_path = destdir_.PathOf("stderr");
-  PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(6, "?"));
-  s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
   s.Send("y");
   ASSERT_TRUE(s.WaitForText(e2e::FILE_NAME_PROMPT));
   s.Send("bon\r");
@@ -196,7 +201,7 @@ TEST_F(InstalledProgram, SearchesAndSavesWhereThereIsNoDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
 
   const std::string folder = std::filesystem::canonical(work.path()).string();
-  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
+  EXPECT_EQ(Stderr(),
             "voxibar: no dico.txt in " + folder + ": reading the installed " +
                 std::filesystem::canonical(Dictionary()).string() + "; result files go to " +
                 folder + "\n");
@@ -215,14 +220,8 @@ TEST_F(InstalledProgram, RefusesTheInstalledDictionaryAsTheResultFile) {
   FixtureFolder work;
   std::filesystem::create_symlink(Dictionary(), work.PathOf("shipped.txt"));
   const std::string before = ReadFile(Dictionary());
-  SessionOptions o;
-  o.program = Binary();
-  o.cwd = work.path();
-  o.stderr_path = destdir_.PathOf("stderr");
-  PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(6, "?"));
-  s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
   s.Send("yshipped\r");
   const e2e::ExitStatus status = s.WaitExit();
   EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
