@@ -67,8 +67,8 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   ShowMessage(screen, {text::SEARCH_HEADING, typed});
   screen.EndLine();
 
-  MatchListing listing{screen, keyboard, files, target.written, saving,
-                       console::DeviceOf(result_name) == console::Device::DISK};
+  const bool to_disk = console::DeviceOf(result_name) == console::Device::DISK;
+  MatchListing listing{screen, keyboard, files, target.written, saving, to_disk};
   SearchPass(files, current, comparison, listing, dictionary);
 
   files.CloseAll();

@@ -136,8 +136,15 @@ TEST_F(SearchTest, AtEachPauseTheResultFileHoldsEveryLineShown) {
   WriteDictionary(Matches(23));
   std::vector<std::string> held;
   auto keep = [&] { held.push_back(Slurp("res.txt")); };
-  auto run = RunScript({{0, "beau\r"}, {0, "y"}, {0, "res\r"}, {0, "", keep}, {0, "x"},
-                        {0, "", keep}, {0, "x"}, {0, "c"}, {0, "q"}});
+  auto run = RunScript({{0, "beau\r"},
+                        {0, "y"},
+                        {0, "res\r"},
+                        {0, "", keep},
+                        {0, "x"},
+                        {0, "", keep},
+                        {0, "x"},
+                        {0, "c"},
+                        {0, "q"}});
   ASSERT_EQ(run.error, 0);
   std::string lines;
   for (int i = 1; i <= 23; ++i) lines += FileLine(i == 1 ? "beau" : Name(i), "beau");

@@ -201,10 +201,9 @@ TEST_F(InstalledProgram, SearchesAndSavesWhereThereIsNoDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
 
   const std::string folder = std::filesystem::canonical(work.path()).string();
-  EXPECT_EQ(Stderr(),
-            "voxibar: no dico.txt in " + folder + ": reading the installed " +
-                std::filesystem::canonical(Dictionary()).string() + "; result files go to " +
-                folder + "\n");
+  EXPECT_EQ(Stderr(), "voxibar: no dico.txt in " + folder + ": reading the installed " +
+                          std::filesystem::canonical(Dictionary()).string() +
+                          "; result files go to " + folder + "\n");
   // As many lines as the command line finds in the same dictionary, each ending in bon.
   const std::string saved = ReadFile(work.PathOf("bon.txt"));
   const e2e::CommandResult count =
