@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "input/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
+#include "input/item_reader.h"
 
 namespace bench {
 

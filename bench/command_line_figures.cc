@@ -131,7 +131,8 @@ int Run(int repetitions, int runs) {
   for (int r = 0; r < repetitions; ++r) {
     const double start = NowMs();
     lexicon::LexiconIndex index(lexicon, lexicon::Rule::NEIGHBOUR);
-    for (std::size_t e = 0; e < n; ++e) counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
+    for (std::size_t e = 0; e < n; ++e)
+      counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
     index_ms.push_back(NowMs() - start);
   }
   lexicon::Matches matches;
@@ -140,8 +141,8 @@ int Run(int repetitions, int runs) {
     scanned = 0;
     const double start = NowMs();
     for (std::size_t e = 0; e < n; e += SCAN_STEP, ++scanned) {
-      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR, lexicon::Query::Word(lexicon.Written(e)),
-                           matches);
+      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR,
+                           lexicon::Query::Word(lexicon.Written(e)), matches);
       if (matches.entries.size() != counts[e]) Fail("index and scan disagree");
     }
     scan_word_ms.push_back((NowMs() - start) / static_cast<double>(scanned));

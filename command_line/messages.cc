@@ -49,8 +49,8 @@ std::string DictionaryMessage(const lexicon::DictionaryError& error) {
     case What::NO_WRITER:
       return message + ": " + ReadFailureText({input::ReadFailure::What::NO_WRITER});
     case What::TOO_LARGE:
-      return message + ": too large (more than " +
-             std::to_string(lexicon::DICTIONARY_LIMIT >> 20) + " MiB)";
+      return message + ": too large (more than " + std::to_string(lexicon::DICTIONARY_LIMIT >> 20) +
+             " MiB)";
     case What::TOO_MANY_ENTRIES:
       return message + ": too large (more than 4 GiB of entries)";
     case What::END_AT_MARK:

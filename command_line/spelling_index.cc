@@ -133,7 +133,8 @@ void SpellingIndex::File(std::size_t strings) {
   std::uint32_t at = 0;
   for (std::uint32_t& start : starts_) start = at += start;
   filed_.resize(at);
-  each_string([&](std::uint64_t bucket, std::uint32_t filing) { filed_[--starts_[bucket]] = filing; });
+  each_string(
+      [&](std::uint64_t bucket, std::uint32_t filing) { filed_[--starts_[bucket]] = filing; });
 }
 
 std::u32string_view SpellingIndex::Letters(std::uint32_t form) const {

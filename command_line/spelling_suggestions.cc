@@ -129,9 +129,10 @@ void SuggestionRanking::Offer(std::uint32_t entry, int folded_distance) {
   const auto rank = [](const Candidate& c) { return std::tie(c.folded, c.exact, c.entry); };
   if (best_.size() == SUGGESTION_COUNT && rank(candidate) >= rank(best_.back())) return;
   if (best_.size() == SUGGESTION_COUNT) best_.pop_back();
-  best_.insert(std::upper_bound(best_.begin(), best_.end(), candidate,
-                                [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
-               candidate);
+  best_.insert(
+      std::upper_bound(best_.begin(), best_.end(), candidate,
+                       [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
+      candidate);
 }
 
 std::vector<std::uint32_t> SuggestionRanking::Entries() const {

@@ -45,7 +45,7 @@ DictionaryFailure FailureOf(const input::ReadFailure& failure,
     case input::ReadFailure::What::END_INSIDE_ITEM:
       break;
   }
-  const What how = counted.mark_seen()        ? What::END_AT_MARK
+  const What how = counted.mark_seen()         ? What::END_AT_MARK
                    : counted.EndsWithLineEnd() ? What::END_IN_QUOTES
                                                : What::END_WITHOUT_LINE_END;
   return {how, 0, counted.LastLine()};

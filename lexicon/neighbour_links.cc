@@ -94,8 +94,8 @@ std::vector<Key> DealtKeys(std::span<const std::string_view> forms, OneApart apa
 template <typename Run>
 void ForEachRun(std::span<const Key> piece, std::vector<Key>& parted,
                 std::vector<std::size_t>& starts, Run run) {
-  const int width = std::clamp(static_cast<int>(std::bit_width(piece.size())) - 1, 1,
-                               64 - PIECE_BITS);
+  const int width =
+      std::clamp(static_cast<int>(std::bit_width(piece.size())) - 1, 1, 64 - PIECE_BITS);
   const auto part = [&](const Key& k) { return (k.hash << PIECE_BITS) >> (64 - width); };
   const std::size_t parts = std::size_t{1} << width;
   starts.assign(parts + 1, 0);
@@ -203,8 +203,8 @@ NeighbourLinks LinksOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>
     std::sort(first, last);
     const auto unique_end = std::unique(first, last);
     result.starts[f] = kept;
-    kept = static_cast<std::uint32_t>(
-        std::copy(first, unique_end, result.links.begin() + kept) - result.links.begin());
+    kept = static_cast<std::uint32_t>(std::copy(first, unique_end, result.links.begin() + kept) -
+                                      result.links.begin());
   }
   result.starts[count] = kept;
   result.links.resize(kept);

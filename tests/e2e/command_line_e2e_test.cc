@@ -280,8 +280,8 @@ TEST(CommandLineAsUserE2e, DictionaryLockedFromItsReader) {
 
 // -d reads the file named, not ./dico.txt, under its whole name however long.
 TEST_F(CommandLineE2e, DictionaryNamed) {
-  const std::string deep = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                           std::string(100, 'c');
+  const std::string deep =
+      std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
   std::filesystem::create_directories(folder_.PathOf(deep));
   for (const std::string& name : {std::string("other.txt"), deep + "/other.txt"}) {
     SCOPED_TRACE(name);

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "input/item_reader.h"
-#include "lexicon/lexicon.h"
-#include "lexicon/lexicon_index.h"
+#include "command_line/messages.h"
 #include "command_line/spelling_index.h"
 #include "command_line/spelling_suggestions.h"
 #include "command_line/word_encoding.h"
+#include "input/item_reader.h"
+#include "lexicon/dictionary_reader.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_index.h"
 #include "lexicon/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"
@@ -31,19 +33,19 @@ constexpr std::size_t ANSWERED_ENTRIES = 200;
 
 using e2e::StringSource;
 
-// The lexicon, or the message it failed with.
-std::optional<dialogue::Lexicon> Read(const std::string& data, std::size_t piece,
-                                      std::string& message) {
+// The lexicon, or the command line's message of its failure.
+std::optional<lexicon::Lexicon> Read(const std::string& data, std::size_t piece,
+                                     std::string& message) {
   StringSource source(data, piece);
   try {
-    return dialogue::ReadLexicon(source, "fuzz.txt");
-  } catch (const dialogue::DictionaryError& e) {
-    message = e.what();
+    return lexicon::ReadLexicon(source, "fuzz.txt");
+  } catch (const lexicon::DictionaryError& e) {
+    message = command_line::DictionaryMessage(e);
     return std::nullopt;
   }
 }
 
-std::string Shape(const dialogue::Lexicon& lexicon) {
+std::string Shape(const lexicon::Lexicon& lexicon) {
   std::string shape = std::to_string(lexicon.leading_items());
   for (std::size_t e = 0; e < lexicon.size(); ++e) {
     shape += '\n';
@@ -63,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string file = in.ConsumeRemainingBytesAsString();
 
   std::string message, whole_message;
-  const std::optional<dialogue::Lexicon> lexicon = Read(file, piece, message);
-  const std::optional<dialogue::Lexicon> whole = Read(file, file.size() + 1, whole_message);
+  const std::optional<lexicon::Lexicon> lexicon = Read(file, piece, message);
+  const std::optional<lexicon::Lexicon> whole = Read(file, file.size() + 1, whole_message);
   FUZZ_CHECK(lexicon.has_value() == whole.has_value() && message == whole_message,
              "the same failure whatever the pieces");
   if (!lexicon) {
@@ -83,30 +85,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   if (lexicon->size() > ANSWERED_ENTRIES) return 0;
-  dialogue::Matches scanned, indexed;
-  for (const dialogue::Rule rule : {dialogue::Rule::SOUND, dialogue::Rule::NEIGHBOUR,
-                                    dialogue::Rule::HOMOPHONE, dialogue::Rule::RHYME}) {
-    dialogue::LexiconIndex index(*lexicon, rule);
+  lexicon::Matches scanned, indexed;
+  for (const lexicon::Rule rule : {lexicon::Rule::SOUND, lexicon::Rule::NEIGHBOUR,
+                                   lexicon::Rule::HOMOPHONE, lexicon::Rule::RHYME}) {
+    lexicon::LexiconIndex index(*lexicon, rule);
     for (std::size_t e = 0; e < lexicon->size(); ++e) {
       const std::string_view word = lexicon->Written(e);
-      dialogue::ScanMatches(*lexicon, rule, word, scanned);
-      index.Find(word, indexed);
+      lexicon::ScanMatches(*lexicon, rule, lexicon::Query::Word(word), scanned);
+      index.Find(lexicon::Query::Word(word), indexed);
       FUZZ_CHECK(scanned.found && indexed.found, "every written form is found");
       FUZZ_CHECK(scanned.entries == indexed.entries && scanned.leading == indexed.leading,
                  "the index answers as the scan");
-      FUZZ_CHECK(index.Count(word) == dialogue::MatchLines(*lexicon, rule, scanned),
-                 "the index counts the scan's lines");
+      FUZZ_CHECK(
+          index.Count(lexicon::Query::Word(word)) == lexicon::MatchLines(*lexicon, rule, scanned),
+          "the index counts the scan's lines");
     }
   }
 
-  dialogue::SpellingIndex spelling(*lexicon);
+  command_line::SpellingIndex spelling(*lexicon);
   std::string word;
   for (std::size_t e = 0; e < lexicon->size(); ++e) {
     word.clear();
-    dialogue::AppendUtf8FromCp437(word, lexicon->Written(e));
+    command_line::AppendUtf8FromCp437(word, lexicon->Written(e));
     // As written, its first letter dropped, another letter at its end.
     for (const std::string& asked : {word, word.empty() ? word : word.substr(1), word + "e"}) {
-      FUZZ_CHECK(spelling.Suggest(asked) == dialogue::SuggestSpellings(*lexicon, asked),
+      FUZZ_CHECK(spelling.Suggest(asked) == command_line::SuggestSpellings(*lexicon, asked),
                  "the spelling index suggests as the look at every entry");
     }
   }

@@ -253,9 +253,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     const std::string& page = man.out;
-    for (const char* heading :
-         {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE", "ERRORS",
-          "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
+    for (const char* heading : {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE",
+                                "ERRORS", "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }
