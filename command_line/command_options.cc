@@ -13,7 +13,7 @@ namespace command_line {
 const std::string_view HELP_TEXT =
     "Usage: voxibar [OPTION]... [WORD]...\n"
     "List the French words that sound like each WORD, from the phonetic dictionary.\n"
-    "With no WORD, run the full-screen program (it reads ./dico.txt, or FILE of -d).\n"
+    "With no WORD, run the full-screen program on the same dictionary (see -d).\n"
     "\n"
     "Matches are printed one per line, in dictionary order, in UTF-8; with several\n"
     "WORDs, or with -, each line is WORD, a tab and the match.  A WORD of - reads\n"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/files/file_names.h"
 #include "console/files/text_files.h"
 #include "console/keys/keyboard.h"
 #include "console/keys/line_input.h"
@@ -66,7 +67,8 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
   ShowMessage(screen, {text::SEARCH_HEADING, typed});
   screen.EndLine();
 
-  MatchListing listing{screen, keyboard, files, target.written, saving};
+  const bool to_disk = console::DeviceOf(result_name) == console::Device::DISK;
+  MatchListing listing{screen, keyboard, files, target.written, saving, to_disk};
   SearchPass(files, current, comparison, listing, dictionary);
 
   files.CloseAll();

@@ -1,6 +1,7 @@
 #include "dialogue/full_screen_dictionary.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include "console/files/file_names.h"
 #include "encoding/printable.h"
 #include "input/descriptor_source.h"
+#include "lexicon/dictionary_location.h"
 
 namespace dialogue {
 
@@ -61,6 +63,19 @@ std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,
   }
   dictionary.held = std::move(bytes);
   return std::nullopt;
+}
+
+std::optional<std::string> InstalledInstead() {
+  if (console::FindExisting(lexicon::DICTIONARY_NAME)) return std::nullopt;
+  return lexicon::InstalledDictionary();
+}
+
+std::string InstalledNotice(std::string_view dictionary) {
+  char folder[PATH_MAX];
+  const std::string here = encoding::Printable(getcwd(folder, sizeof folder) ? folder : ".");
+  return "voxibar: no " + std::string(lexicon::DICTIONARY_NAME) + " in " + here +
+         ": reading the installed " + encoding::Printable(dictionary) + "; result files go to " +
+         here;
 }
 
 }  // namespace dialogue

@@ -1,4 +1,5 @@
-// The full-screen program's dictionary as -d names it, checked before the screen is taken.
+// The full-screen program's dictionary: as -d names it, checked before the screen is taken,
+// or, without -d, the one of the current folder or else the installed one.
 #pragma once
 
 #include <cstddef>
@@ -25,5 +26,15 @@ inline constexpr std::size_t HELD_LIMIT = 64 << 20;
 // folder or a device name, or holds more than HELD_LIMIT bytes.
 std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,
                                                        FullScreenDictionary& dictionary);
+
+// The dictionary to read without -d when the current folder has none: the installed one.
+// None when the file layer finds a dico.txt in the current folder (in any letter case, as
+// the passes will open it), or when nothing is installed: DICTIONARY_NAME is read then, as
+// it always was, and a missing one is reported when the lookup opens it.
+std::optional<std::string> InstalledInstead();
+
+// The line on standard error that says which dictionary is read, and that result files
+// still go to the current folder, when it is the installed one; without a line end.
+std::string InstalledNotice(std::string_view dictionary);
 
 }  // namespace dialogue

@@ -1,5 +1,7 @@
 #include "dialogue/match_listing.h"
 
+#include <optional>
+
 #include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
 #include "console/files/text_files.h"
@@ -23,6 +25,18 @@ std::string OpenResultFile(console::TextFiles& files, std::string_view typed_nam
   return name;
 }
 
+namespace {
+
+void WriteResultLine(const MatchListing& listing, std::string_view match) {
+  console::TextFiles& files = listing.files;
+  files.WriteText(RESULT_FILE, match, at::WRITE_MATCH);
+  files.NextZone(RESULT_FILE, at::WRITE_ZONE);
+  files.WriteText(RESULT_FILE, listing.target, at::WRITE_TARGET);
+  files.WriteLineEnd(RESULT_FILE, at::WRITE_LINE_END);
+}
+
+}  // namespace
+
 void MatchListing::ReportMatch(std::string_view match) {
   std::string line = target;
   line += text::MATCH_SEPARATOR;
@@ -30,20 +44,29 @@ void MatchListing::ReportMatch(std::string_view match) {
   screen.ShowText(line);
   screen.EndLine();
 
-  if (++page_counter > PAGE_LIMIT) {
-    page_counter = 0;
-    screen.ShowText(text::PAUSE_LINE);
-    screen.EndLine();
-    screen.EndLine();
-    keyboard.Next();  // any key ends the pause, and is used up by it
+  if (++page_counter <= PAGE_LIMIT) {
+    if (saving) WriteResultLine(*this, match);
+    return;
   }
-
-  if (saving) {
-    files.WriteText(RESULT_FILE, match, at::WRITE_MATCH);
-    files.NextZone(RESULT_FILE, at::WRITE_ZONE);
-    files.WriteText(RESULT_FILE, target, at::WRITE_TARGET);
-    files.WriteLineEnd(RESULT_FILE, at::WRITE_LINE_END);
+  page_counter = 0;
+  // A file on disk gets the line before the pause shows, so that a break at the pause
+  // keeps every line on the screen. A write that fails is still reported after the key,
+  // as it was when the line was written then.
+  const bool ahead = saving && to_disk;
+  std::optional<console::RunTimeError> failed;
+  if (ahead) {
+    try {
+      WriteResultLine(*this, match);
+    } catch (const console::RunTimeError& error) {
+      failed = error;
+    }
   }
+  screen.ShowText(text::PAUSE_LINE);
+  screen.EndLine();
+  screen.EndLine();
+  keyboard.Next();  // any key ends the pause, and is used up by it
+  if (failed) throw *failed;
+  if (saving && !ahead) WriteResultLine(*this, match);
 }
 
 }  // namespace dialogue

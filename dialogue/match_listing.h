@@ -33,6 +33,9 @@ struct MatchListing {
   console::TextFiles& files;
   std::string target;  // the target's written form
   bool saving = false;
+  // The result file is a file on disk rather than a device: its line can be written before
+  // the pause ends without changing what the screen shows (SCRN: writes on it).
+  bool to_disk = false;
   int page_counter = 0;
 
   void ReportMatch(std::string_view match);

@@ -69,12 +69,11 @@ struct RunResult {
   int location = 0;
 };
 
-// Runs the dialogue with keys typed one chunk per read, all there from the start.
-inline RunResult RunWithKeys(std::vector<std::string> keys) {
+// Runs the dialogue on a script of key chunks and checks (see ScriptedKeyInput::Check).
+inline RunResult RunScript(std::vector<console::ScriptedKeyInput::Chunk> script) {
   console::Screen screen;
-  console::ScriptedKeyInput input;
+  console::ScriptedKeyInput input(std::move(script));
   input.Watch(screen);
-  for (std::string& chunk : keys) input.Arrive(0, std::move(chunk));
   console::Keyboard keyboard(input, console::KeyDecoder(true));
   console::TextFiles files(&screen);
   RunResult result;
@@ -88,6 +87,13 @@ inline RunResult RunWithKeys(std::vector<std::string> keys) {
   result.grid = screen.grid();
   result.waits = input.waits();
   return result;
+}
+
+// Runs the dialogue with keys typed one chunk per read, all there from the start.
+inline RunResult RunWithKeys(std::vector<std::string> keys) {
+  std::vector<console::ScriptedKeyInput::Chunk> script;
+  for (std::string& chunk : keys) script.push_back({0, std::move(chunk)});
+  return RunScript(std::move(script));
 }
 
 // A row as shown, without its trailing blanks.

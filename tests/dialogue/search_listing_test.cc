@@ -1,7 +1,9 @@
-// Whole searches in-process: the listing with its pauses, the result file's bytes, the
-// lookup's not-found path, the errors at the end of a short dictionary and the refusal
-// of a result file that would overwrite the dictionary.
+// Whole searches in-process: the listing with its pauses, the result file's bytes (at the
+// pauses too), the lookup's not-found path, the errors at the end of a short dictionary
+// and the refusal of a result file that would overwrite the dictionary.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +17,8 @@ namespace {
 
 using testing_support::InTemporaryFolder;
 using testing_support::Row;
+using testing_support::RunResult;
+using testing_support::RunScript;
 using testing_support::RunWithKeys;
 using testing_support::WriteDictionary;
 
@@ -126,6 +130,78 @@ TEST_F(SearchTest, SavedMatchesGoToTheResultFileMatchFirst) {
             "All the words which sound like beau have been saved in a file called res.txt");
   EXPECT_EQ(Row(run.grid, 10), "");
   EXPECT_EQ(Row(run.grid, 11), text::CHOICE);
+}
+
+// What a break at a pause would leave: the file holds every match line on the screen.
+TEST_F(SearchTest, AtEachPauseTheResultFileHoldsEveryLineShown) {
+  WriteDictionary(Matches(23));
+  std::vector<std::string> held;
+  auto keep = [&] { held.push_back(Slurp("res.txt")); };
+  auto run = RunScript({{0, "beau\r"},
+                        {0, "y"},
+                        {0, "res\r"},
+                        {0, "", keep},
+                        {0, "x"},
+                        {0, "", keep},
+                        {0, "x"},
+                        {0, "c"},
+                        {0, "q"}});
+  ASSERT_EQ(run.error, 0);
+  std::string lines;
+  for (int i = 1; i <= 23; ++i) lines += FileLine(i == 1 ? "beau" : Name(i), "beau");
+  const std::size_t line = FileLine("beau", "beau").size();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0], lines.substr(0, 11 * line));
+  EXPECT_EQ(held[1], lines.substr(0, 22 * line));
+  EXPECT_EQ(Slurp("res.txt"), lines);
+}
+
+// SCRN: writes on the screen itself: its line still comes after the pause's key, where it
+// always did, so the pause line stands right under the eleventh match line.
+TEST_F(SearchTest, AScreenResultFileWritesAfterThePause) {
+  WriteDictionary(Matches(11));
+  auto run = RunWithKeys({"beau\r", "y", "SCRN:\r", "x", "c", "q"});
+  ASSERT_EQ(run.error, 0);
+  int pause_row = 0;
+  for (const auto& g : run.waits) {
+    for (int r = 2; r <= 25 && pause_row == 0; ++r)
+      if (Row(g, r) == PAUSE) pause_row = r;
+    if (pause_row != 0) {
+      EXPECT_EQ(Row(g, pause_row - 1), MatchLine(11));
+      EXPECT_EQ(Row(g, pause_row - 2).rfind("m10 ", 0), 0u) << "the tenth line's SCRN: output";
+      break;
+    }
+  }
+  EXPECT_NE(pause_row, 0);
+}
+
+// The eleventh line's write fails (a file-size limit): the pause is still shown and waits
+// for its key before the error comes, as when the line was written after it.
+TEST_F(SearchTest, AWriteFailingAtAPauseIsReportedAfterTheKey) {
+  WriteDictionary(Matches(12));
+  const std::size_t ten_lines = 10 * FileLine("beau", "beau").size();
+  struct SizeLimit {
+    rlimit old{};
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    explicit SizeLimit(rlim_t bytes) {
+      getrlimit(RLIMIT_FSIZE, &old);
+      const rlimit tight{bytes, old.rlim_max};
+      setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~SizeLimit() {
+      setrlimit(RLIMIT_FSIZE, &old);
+      signal(SIGXFSZ, old_handler);
+    }
+  };
+  RunResult run;
+  {
+    const SizeLimit limit(ten_lines + 5);
+    run = RunWithKeys({"beau\r", "y", "res\r", "x"});
+  }
+  EXPECT_EQ(run.error, 61);
+  ASSERT_FALSE(run.waits.empty());
+  EXPECT_EQ(Row(run.waits.back(), 14), PAUSE);
+  EXPECT_EQ(Slurp("res.txt").size(), ten_lines + 5);
 }
 
 TEST_F(SearchTest, ZonesPadLongWordsToTheNextFourteenColumns) {

@@ -280,15 +280,17 @@ TEST(Faults, AResultFifoWhoseReaderGoesAwayIsADeviceError) {
   ASSERT_GE(reader, 0);
   PtySession s(InFolder(folder));
   ASSERT_TRUE(SearchSavingTo(s, "res"));
-  // At the first pause ten lines are in the FIFO; the reader takes them and goes.
+  // At the first pause the eleven lines shown are in the FIFO; the reader takes them and
+  // goes.
   ASSERT_TRUE(s.WaitForRow(14, PAUSE));
   std::string got(4096, '\0');
   const ssize_t n = read(reader, got.data(), got.size());
   close(reader);
   got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  EXPECT_EQ(got, ManyMatchesFile(30).substr(0, 10 * 20));
-  s.Send(" ");  // the eleventh line's write finds nobody to read it (SIGPIPE is ignored)
-  EXPECT_TRUE(EndedWithError(s, 57, 17));
+  EXPECT_EQ(got, ManyMatchesFile(30).substr(0, 11 * 20));
+  s.Send(" ");  // the twelfth line's write finds nobody to read it (SIGPIPE is ignored)
+  EXPECT_TRUE(EndedWithError(s, 57, 18));
+  EXPECT_EQ(s.Row(16), "beau / w0011");
 }
 
 TEST(Faults, ADictionaryFifoWithoutWriterIsADeviceError) {

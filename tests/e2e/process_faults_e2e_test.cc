@@ -160,8 +160,11 @@ std::vector<Wait> Waits() {
          Start(c);
          PtySession& s = *c.session;
          if (auto r = ToSaveQuestion(s); !r) return r;
-         s.Send("n");
+         s.Send("yres\r");
          if (auto r = s.WaitForRow(14, PAUSE); !r) return r;
+         // Every line on the screen is saved: a break here keeps the eleventh too.
+         c.saved = ResultLine("beau");
+         for (int i = 10; i < 20; ++i) c.saved += ResultLine("w" + std::to_string(i));
          return s.Settle();
        },
        [](Scene& c) {
@@ -242,6 +245,9 @@ TEST_P(Waiting, SignalsFromOutsideEndItAndPutTheTerminalBack) {
     EXPECT_TRUE(status.ended && !status.exited && status.signal == sig) << status.Describe();
     EXPECT_TRUE(LeftCleanly(s));
     EXPECT_EQ(s.Text(), screen) << "the screen stays as it was";
+    if (!scene.saved.empty()) {
+      EXPECT_EQ(scene.folder.Read("res.txt"), scene.saved);
+    }
   }
 }
 

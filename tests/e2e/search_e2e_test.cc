@@ -53,9 +53,8 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
   EXPECT_EQ(s.Row(13), "beau / " + Name(11));
   EXPECT_EQ(s.Row(16), "");
   EXPECT_FALSE(s.CursorVisible());
-  // The lines before the eleventh are in the file while the listing waits; the eleventh
-  // is written once the pause is over.
-  EXPECT_EQ(folder_.Read("res.txt").size(), 10u * 20u);
+  // Every line shown, the eleventh too, is in the file while the listing waits.
+  EXPECT_EQ(folder_.Read("res.txt").size(), 11u * 20u);
 
   s.Send("x");
   ASSERT_TRUE(s.WaitForRow(16, "beau / " + Name(12)));

@@ -1,8 +1,9 @@
 // The program as a user gets it from `cmake --install`: the files land under the prefix,
 // the installed binary runs a real search on a pseudo-terminal with a copy of the
-// installed dictionary, its command-line mode finds the installed dictionary by itself, the
-// installed manual page renders without warnings, and the uninstall target takes it all
-// away again.
+// installed dictionary, and with the installed one itself where the folder has none (and
+// saves there, never over it), its command-line mode finds the installed dictionary by
+// itself, the installed manual page renders without warnings, and the uninstall target
+// takes it all away again.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,6 +79,23 @@ class InstalledProgram : public testing::Test {
   std::string Lexicon() const { return Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/lexicon.tsv"); }
   std::string ManualPage() const { return Installed(VOXIBAR_INSTALL_MANDIR, "man1/voxibar.1"); }
 
+  // The installed binary started in work, its standard error kept for Stderr().
+  SessionOptions In(const FixtureFolder& work) const {
+    SessionOptions o;
+    o.program = Binary();
+    o.cwd = work.path();
+    o.stderr_path = destdir_.PathOf("stderr");
+    return o;
+  }
+  std::string Stderr() const { return ReadFile(destdir_.PathOf("stderr")); }
+
+  // Types bon at the word prompt.
+  static testing::AssertionResult ToSaveQuestion(PtySession& s) {
+    if (auto r = s.WaitForRow(6, "?"); !r) return r;
+    s.Send("bon\r");
+    return s.WaitForRow(8, SAVE_QUESTION);
+  }
+
   FixtureFolder destdir_;
 };
 
@@ -107,13 +125,8 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   const std::set<std::string> words = WrittenForms(ReadFile(Dictionary()));
   ASSERT_TRUE(words.count("bon")) << "the shipped dictionary has no bon";
 
-  SessionOptions o;
-  o.program = Binary();
-  o.cwd = work.path();
-  PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(6, "?"));
-  s.Send("bon\r");
-  ASSERT_TRUE(s.WaitForRow(8, SAVE_QUESTION));
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
   s.Send("n");
   ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like bon"));
 
@@ -167,27 +180,55 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
   EXPECT_TRUE(e2e::ModesRestored(s));
   EXPECT_FALSE(work.Exists("bon.txt"));
+  EXPECT_EQ(Stderr(), "") << "./dico.txt is read without a word";
 }
 
-// Started where there is no dictionary, the installed program says where its own is; a
-// lexicon table there is the command line's, never the full-screen program's.
-TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
+// Started where there is no dictionary, the installed program reads its own, says so
+// before the screen takes over, and saves in the folder it was started in.
+TEST_F(InstalledProgram, SearchesAndSavesWhereThereIsNoDictionary) {
   FixtureFolder work;
+  // A lexicon table there is the command line's, never the full-screen program's.
   work.Write("lexicon.tsv", "written\tphonetic\nbon\tb3\n");
-  SessionOptions o;
-  o.program = Binary();
-  o.cwd = work.path();
-  o.stderr_path = destdir_.PathOf("stderr");
-  PtySession s(o);
-  ASSERT_TRUE(s.WaitForRow(6, "?"));
+  const std::string before = ReadFile(Dictionary());
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
+  s.Send("y");
+  ASSERT_TRUE(s.WaitForText(e2e::FILE_NAME_PROMPT));
   s.Send("bon\r");
+  ASSERT_TRUE(s.WaitForRow(1, "Looking for words which sound like bon"));
+  s.Send(std::string(20, ' '));  // the pauses; the finished message ignores what is left
+  ASSERT_TRUE(s.WaitForText(FINISHED));
+  s.Send("c");
+  ASSERT_TRUE(s.WaitForText(CHOICE));
+  s.Send("q");
   const e2e::ExitStatus status = s.WaitExit();
-  EXPECT_TRUE(status.exited && status.code == 53) << status.Describe();
-  EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
-            "voxibar: error 53 (file not found): no dico.txt in " +
-                std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() +
-                " here or start voxibar -d FILE\n");
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+
+  const std::string folder = std::filesystem::canonical(work.path()).string();
+  EXPECT_EQ(Stderr(), "voxibar: no dico.txt in " + folder + ": reading the installed " +
+                          std::filesystem::canonical(Dictionary()).string() +
+                          "; result files go to " + folder + "\n");
+  // As many lines as the command line finds in the same dictionary, each ending in bon.
+  const std::string saved = ReadFile(work.PathOf("bon.txt"));
+  const e2e::CommandResult count =
+      e2e::RunCommand({{"-c", "-d", Dictionary(), "bon"}, "", work.path(), Binary()});
+  EXPECT_EQ(std::to_string(std::count(saved.begin(), saved.end(), '\n')) + "\n", count.out);
+  EXPECT_EQ(saved.rfind("bon\r\n"), saved.size() - 5);
+  EXPECT_EQ(ReadFile(Dictionary()), before);
+}
+
+// The installed dictionary read so is guarded as ./dico.txt is: a result file that
+// reaches it, here through a link, is refused and the dictionary left as it is.
+TEST_F(InstalledProgram, RefusesTheInstalledDictionaryAsTheResultFile) {
+  FixtureFolder work;
+  std::filesystem::create_symlink(Dictionary(), work.PathOf("shipped.txt"));
+  const std::string before = ReadFile(Dictionary());
+  PtySession s(In(work));
+  ASSERT_TRUE(ToSaveQuestion(s));
+  s.Send("yshipped\r");
+  const e2e::ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 75) << status.Describe();
+  EXPECT_EQ(ReadFile(Dictionary()), before);
 }
 
 // Without -d the command-line mode reads the nearest of ./lexicon.tsv, ./dico.txt, the

@@ -1,6 +1,7 @@
 // The Debian package as tools/make-package builds it, into a folder of this test's own:
 // lintian reports no error and no warning, the package depends on the base libraries
-// only, and the program, manual page and dictionary it holds work once unpacked.
+// only, as README says, and the program, manual page and dictionary it holds work once
+// unpacked.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -74,6 +75,22 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
   EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6",
                                           "libutf8proc2"}))
       << depends.out;
+}
+
+// README shows the package's Depends as dpkg-deb prints it, under the command that does:
+// the list a user reads is the package's own.
+TEST_F(DebianPackage, ReadmeShowsItsDependencies) {
+  const CommandOutput depends = RunCommand({"dpkg-deb", "--field", deb_, "Depends"});
+  ASSERT_EQ(depends.status, 0) << depends.err;
+  const std::string readme = install::ReadFile(VOXIBAR_SOURCE_DIR "/README.md");
+  const std::string command = "    $ dpkg-deb --field build/package/voxibar_*.deb Depends\n";
+  const std::size_t at = readme.find(command);
+  ASSERT_NE(at, std::string::npos) << "README does not show " << command;
+  const std::size_t start = at + command.size();
+  std::string shown = readme.substr(start, readme.find('\n', start) + 1 - start);
+  ASSERT_EQ(shown.rfind("    ", 0), 0u) << shown;
+  shown.erase(0, 4);
+  EXPECT_EQ(shown, depends.out);
 }
 
 // The packing step strips the binary and compresses the manual page: both still work.
