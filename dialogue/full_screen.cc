@@ -91,6 +91,12 @@ void Explain(const console::RunTimeError& error, std::string_view dictionary) {
 
 }  // namespace
 
+bool FitsInMemory() {
+  if (Reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free)) return true;
+  std::fputs(TOO_BIG, stderr);
+  return false;
+}
+
 int RunFullScreen(FullScreenDictionary dictionary) {
   Reserve reserve(static_cast<char*>(std::malloc(STARTUP_RESERVE)), &std::free);
   if (!reserve) {

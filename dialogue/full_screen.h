@@ -16,6 +16,12 @@ namespace dialogue {
 // As a shell reports a process ended by SIGHUP: the terminal hung up.
 inline constexpr int TERMINAL_LOST_STATUS = 129;
 
+// The start-up memory check, made before anything else of the full-screen program is
+// allocated: false, with the refusal said on standard error, when memory is too tight to
+// start. (Under such a limit an allocation that fails may not even find room for its
+// exception, and would end the program with no word.)
+bool FitsInMemory();
+
 // Runs the full-screen program on the terminal, reading dictionary; the exit status.
 int RunFullScreen(FullScreenDictionary dictionary);
 

@@ -17,6 +17,9 @@
 int main(int argc, char** argv) {
   const command_line::CommandOptions options = command_line::ReadCommandLine(argc, argv);
   if (options.action != command_line::Action::FULL_SCREEN) return command_line::Run(options);
+  // Before the dictionary is looked for: that allocates, and must not be where a start
+  // without memory ends.
+  if (!dialogue::FitsInMemory()) return 1;
   std::optional<std::string> name = options.dictionary;
   if (!name) {
     name = dialogue::InstalledInstead();
