@@ -1,5 +1,5 @@
 // The item reader on any file contents, fetched in whole blocks or in short pieces, with
-// or without a failing fetch: reading ends inside an item (or with the fetch's failure) after
+// or without a failing fetch: reading ends inside an item (or with the fetch's own failure) after
 // at most one item per byte, no item exceeds ITEM_LIMIT, the items are pieces of the data
 // before the first 1Ah in file order, how the bytes were fetched changes nothing, and no
 // fetch follows the end of the data or a failed fetch.
@@ -20,15 +20,15 @@ namespace {
 
 class FuzzSource : public input::BlockSource {
  public:
-  FuzzSource(const std::string& data, int piece, int fail_at, int fail_error)
-      : data_(data), piece_(piece), fail_at_(fail_at), fail_error_(fail_error) {}
+  FuzzSource(const std::string& data, int piece, int fail_at, input::ReadFailure failure)
+      : data_(data), piece_(piece), fail_at_(fail_at), failure_(failure) {}
 
   input::FetchResult Fetch(std::span<char> block) override {
     FUZZ_CHECK(!over_, "no fetch after the end of the data or a failed fetch");
     ++fetches_;
     if (fetches_ == fail_at_) {
       over_ = true;
-      return {0, {input::ReadFailure::What::HOST, fail_error_}};
+      return {0, failure_};
     }
     const std::size_t n =
         std::min({block.size(), data_.size() - at_, static_cast<std::size_t>(piece_)});
@@ -43,7 +43,7 @@ class FuzzSource : public input::BlockSource {
   const std::string& data_;
   int piece_;
   int fail_at_;
-  int fail_error_;
+  input::ReadFailure failure_;
   std::size_t at_ = 0;
   int fetches_ = 0;
   bool over_ = false;
@@ -56,8 +56,9 @@ struct Outcome {
 
 // Reads every item as the dictionary passes do, a view of the reader's block, each copied
 // before the next read.
-Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_error = 0) {
-  FuzzSource source(data, piece, fail_at, fail_error);
+Outcome ReadAll(const std::string& data, int piece, int fail_at = 0,
+                input::ReadFailure failure = {}) {
+  FuzzSource source(data, piece, fail_at, failure);
   input::ItemReader reader(source);
   Outcome out;
   try {
@@ -71,6 +72,9 @@ Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_er
   return out;
 }
 
+constexpr input::ReadFailure END_INSIDE_ITEM{input::ReadFailure::What::END_INSIDE_ITEM};
+constexpr input::ReadFailure MEDIA_FAILURE{input::ReadFailure::What::HOST, EIO};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -79,10 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fail_at = in.ConsumeIntegralInRange(0, 8);
   const std::string file = in.ConsumeRemainingBytesAsString();
 
-  constexpr input::ReadFailure PAST_END{input::ReadFailure::What::END_INSIDE_ITEM};
-  constexpr input::ReadFailure FETCH_FAILED{input::ReadFailure::What::HOST, EIO};
   const Outcome whole = ReadAll(file, input::READ_BLOCK);
-  FUZZ_CHECK(whole.failure == PAST_END, "reading ends inside an item");
+  FUZZ_CHECK(whole.failure == END_INSIDE_ITEM, "reading ends inside an item");
 
   const std::string readable = file.substr(0, file.find('\x1A'));
   std::size_t from = 0;
@@ -99,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              "short fetches deliver the same items");
 
   if (fail_at > 0) {
-    const Outcome failed = ReadAll(file, piece, fail_at, EIO);
-    FUZZ_CHECK(failed.failure == FETCH_FAILED || failed.failure == PAST_END,
+    const Outcome failed = ReadAll(file, piece, fail_at, MEDIA_FAILURE);
+    FUZZ_CHECK(failed.failure == MEDIA_FAILURE || failed.failure == END_INSIDE_ITEM,
                "a failed fetch raises its own failure");
     FUZZ_CHECK(failed.items.size() <= whole.items.size() &&
                    std::equal(failed.items.begin(), failed.items.end(), whole.items.begin()),

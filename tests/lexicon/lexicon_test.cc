@@ -1,0 +1,89 @@
+// The entries in memory: their forms as added, what the file says of each beside them,
+// the items that repeat an entry, the items before the first entry, and the bounds that
+// refuse an entry whole.
+#include "lexicon/lexicon.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lexicon {
+namespace {
+
+TEST(LexiconTest, KeepsEachEntrysFormsAndTheItemsThatRepeatIt) {
+  Lexicon lexicon;
+  EXPECT_TRUE(lexicon.Repeat());  // before the first entry: the empty entry's
+  EXPECT_TRUE(lexicon.Repeat());
+  ASSERT_TRUE(lexicon.Add("bo", "beau"));
+  ASSERT_TRUE(lexicon.Add("po", "pot"));
+  EXPECT_TRUE(lexicon.Repeat());
+  ASSERT_TRUE(lexicon.Add("", ""));
+  ASSERT_TRUE(lexicon.Add("o", "eau"));
+  ASSERT_EQ(lexicon.size(), 4u);
+  EXPECT_EQ(lexicon.leading_items(), 2u);
+  const struct {
+    const char* phonetic;
+    const char* written;
+    std::size_t items;
+  } expected[] = {{"bo", "beau", 1}, {"po", "pot", 2}, {"", "", 1}, {"o", "eau", 1}};
+  for (std::size_t i = 0; i < lexicon.size(); ++i) {
+    EXPECT_EQ(lexicon.Phonetic(i), expected[i].phonetic) << i;
+    EXPECT_EQ(lexicon.Written(i), expected[i].written) << i;
+    EXPECT_EQ(lexicon.Items(i), expected[i].items) << i;
+  }
+}
+
+TEST(LexiconTest, AFormOverTheLimitIsRefusedAndAddsNothing) {
+  Lexicon lexicon;
+  const std::string longest(Lexicon::FORM_LIMIT, 'a');
+  const std::string over(Lexicon::FORM_LIMIT + 1, 'a');
+  EXPECT_TRUE(lexicon.Add(longest, "a"));
+  EXPECT_TRUE(lexicon.Add("a", longest));
+  EXPECT_FALSE(lexicon.Add(over, "a"));
+  EXPECT_FALSE(lexicon.Add("a", over));
+  ASSERT_EQ(lexicon.size(), 2u);
+  EXPECT_EQ(lexicon.Phonetic(0).size(), Lexicon::FORM_LIMIT);
+  EXPECT_EQ(lexicon.Written(1).size(), Lexicon::FORM_LIMIT);
+  EXPECT_EQ(lexicon.Written(0), "a");
+}
+
+// What a file says of an entry beside its forms, kept as given; a class that is not a
+// code and a frequency that is none are taken as none.
+TEST(LexiconTest, KeepsTheFieldsBesideTheForms) {
+  const struct {
+    EntryFields given;
+    EntryFields kept;
+  } cases[] = {
+      {{"kO", "corps", "NM", 12.5F, FrequencySource::BOTH, ReadingSource::CHECKED, "corps"},
+       {"kO", "corps", "NM", 12.5F, FrequencySource::BOTH, ReadingSource::CHECKED, "corps"}},
+      {{"a", "a", "nm", 0.0F, FrequencySource::FLOOR, ReadingSource::NONE, ""},
+       {"a", "a", "", 0.0F, FrequencySource::FLOOR, ReadingSource::NONE, ""}},
+      {{"a", "a", "N", -1.0F, FrequencySource::NONE, ReadingSource::DERIVED, "à"},
+       {"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::DERIVED, "à"}},
+      {{"a", "a", "NMX", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, ""},
+       {"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, ""}},
+  };
+  Lexicon lexicon;
+  for (const auto& c : cases) ASSERT_TRUE(lexicon.Add(c.given));
+  for (std::size_t i = 0; i < lexicon.size(); ++i) EXPECT_EQ(lexicon.Fields(i), cases[i].kept) << i;
+  // The two forms alone, as dico.txt gives them: nothing beside them.
+  ASSERT_TRUE(lexicon.Add("bo", "beau"));
+  EXPECT_EQ(lexicon.Fields(lexicon.size() - 1),
+            (EntryFields{"bo", "beau", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE,
+                         ""}));
+  const std::string over(Lexicon::FORM_LIMIT + 1, 'l');
+  EXPECT_FALSE(
+      lexicon.Add({"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, over}));
+}
+
+TEST(LexiconTest, ReservingKeepsWhatWasAdded) {
+  Lexicon lexicon;
+  ASSERT_TRUE(lexicon.Add("bo", "beau"));
+  lexicon.Reserve(1 << 16, 1 << 20);
+  ASSERT_TRUE(lexicon.Add("po", "pot"));
+  EXPECT_EQ(lexicon.Written(0), "beau");
+  EXPECT_EQ(lexicon.Phonetic(1), "po");
+}
+
+}  // namespace
+}  // namespace lexicon
