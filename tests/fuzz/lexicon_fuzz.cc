@@ -1,7 +1,7 @@
 // The whole-dictionary reader of the command-line mode on any file contents, fetched in
-// pieces of any size: it either fails naming the file or holds entries (of a dico.txt:
-// forms that are pieces of the file as the entry rules cut them), the same whatever the
-// pieces; and on what it holds, the index built once answers every written form under
+// pieces of any size: it either fails with a message naming the file or holds entries (a
+// dico.txt's: forms that are pieces of the file as the entry rules cut them), the same
+// whatever the pieces; and on what it holds, the index built once answers every written form under
 // every rule as the scan of every entry does, and the spelling index suggests for every
 // written form and for it misspelt what the look at every entry suggests.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -14,33 +14,33 @@
 #include <string>
 #include <vector>
 
+#include "command_line/messages.h"
 #include "command_line/spelling_index.h"
 #include "command_line/spelling_suggestions.h"
 #include "command_line/word_encoding.h"
-#include "input/block_source.h"
 #include "input/item_reader.h"
 #include "lexicon/dictionary_reader.h"
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_index.h"
 #include "lexicon/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/piece_source.h"
+#include "tests/support/string_source.h"
 
 namespace {
 
 // Entries beyond this are read but not answered for: the scan per word is quadratic.
 constexpr std::size_t ANSWERED_ENTRIES = 200;
 
-using fuzz::PieceSource;
+using e2e::StringSource;
 
-// The lexicon, or the message it failed with.
+// The lexicon, or the command line's message of its failure.
 std::optional<lexicon::Lexicon> Read(const std::string& data, std::size_t piece,
                                      std::string& message) {
-  PieceSource source(data, piece);
+  StringSource source(data, piece);
   try {
     return lexicon::ReadLexicon(source, "fuzz.txt");
   } catch (const lexicon::DictionaryError& e) {
-    message = e.name();
+    message = command_line::DictionaryMessage(e);
     return std::nullopt;
   }
 }
@@ -92,14 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    lexicon::Rule::HOMOPHONE, lexicon::Rule::RHYME}) {
     lexicon::LexiconIndex index(*lexicon, rule);
     for (std::size_t e = 0; e < lexicon->size(); ++e) {
-      const lexicon::Query word = lexicon::Query::Word(lexicon->Written(e));
-      lexicon::ScanMatches(*lexicon, rule, word, scanned);
-      index.Find(word, indexed);
+      const std::string_view word = lexicon->Written(e);
+      lexicon::ScanMatches(*lexicon, rule, lexicon::Query::Word(word), scanned);
+      index.Find(lexicon::Query::Word(word), indexed);
       FUZZ_CHECK(scanned.found && indexed.found, "every written form is found");
       FUZZ_CHECK(scanned.entries == indexed.entries && scanned.leading == indexed.leading,
                  "the index answers as the scan");
-      FUZZ_CHECK(index.Count(word) == lexicon::MatchLines(*lexicon, rule, scanned),
-                 "the index counts the scan's lines");
+      FUZZ_CHECK(
+          index.Count(lexicon::Query::Word(word)) == lexicon::MatchLines(*lexicon, rule, scanned),
+          "the index counts the scan's lines");
     }
   }
 

@@ -18,11 +18,11 @@
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_table.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/piece_source.h"
+#include "tests/support/string_source.h"
 
 namespace {
 
-using fuzz::PieceSource;
+using e2e::StringSource;
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string message;
   const std::optional<lexicon::Lexicon> parsed = Parse(bytes, message);
   if (lexicon::IsLexiconTable(bytes)) {
-    PieceSource source(bytes, piece);
+    StringSource source(bytes, piece);
     try {
       const lexicon::Lexicon read = lexicon::ReadLexicon(source, "fuzz.tsv");
       FUZZ_CHECK(parsed && Shape(read) == Shape(*parsed), "the reader reads the table the same");

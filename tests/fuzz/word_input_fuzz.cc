@@ -17,13 +17,12 @@
 #include "command_line/word_lines.h"
 #include "encoding/printable.h"
 #include "input/buffered_source.h"
-#include "input/item_reader.h"
 #include "tests/fuzz/fuzz_check.h"
-#include "tests/fuzz/piece_source.h"
+#include "tests/support/string_source.h"
 
 namespace {
 
-using fuzz::PieceSource;
+using e2e::StringSource;
 
 // Valid UTF-8 (shortest forms, no surrogates) and no C0, DEL or C1 control.
 bool SafeText(const std::string& text) {
@@ -69,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!line.empty()) expected.push_back(line);
     at = lf + 1;
   }
-  PieceSource source(stream, piece);
+  StringSource source(stream, piece);
   input::BufferedSource buffered(source);
   command_line::WordLines lines(buffered);
   std::vector<std::string> words;

@@ -1,5 +1,6 @@
-// The entries in memory: their forms as added, the items that repeat an entry, the items
-// before the first entry, and the bounds that refuse an entry whole.
+// The entries in memory: their forms as added, what the file says of each beside them,
+// the items that repeat an entry, the items before the first entry, and the bounds that
+// refuse an entry whole.
 #include "lexicon/lexicon.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,39 @@ TEST(LexiconTest, AFormOverTheLimitIsRefusedAndAddsNothing) {
   EXPECT_EQ(lexicon.Written(0), "a");
 }
 
+// What a file says of an entry beside its forms, kept as given; a class that is not a
+// code and a frequency that is none are taken as none.
+TEST(LexiconTest, KeepsTheFieldsBesideTheForms) {
+  const struct {
+    EntryFields given;
+    EntryFields kept;
+  } cases[] = {
+      {{"kO", "corps", "NM", 12.5F, FrequencySource::BOTH, ReadingSource::CHECKED, "corps"},
+       {"kO", "corps", "NM", 12.5F, FrequencySource::BOTH, ReadingSource::CHECKED, "corps"}},
+      {{"a", "a", "nm", 0.0F, FrequencySource::FLOOR, ReadingSource::NONE, ""},
+       {"a", "a", "", 0.0F, FrequencySource::FLOOR, ReadingSource::NONE, ""}},
+      {{"a", "a", "N", -1.0F, FrequencySource::NONE, ReadingSource::DERIVED, "à"},
+       {"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::DERIVED, "à"}},
+      {{"a", "a", "NMX", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, ""},
+       {"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, ""}},
+  };
+  Lexicon lexicon;
+  for (const auto& c : cases) ASSERT_TRUE(lexicon.Add(c.given));
+  for (std::size_t i = 0; i < lexicon.size(); ++i) EXPECT_EQ(lexicon.Fields(i), cases[i].kept) << i;
+  // The two forms alone, as dico.txt gives them: nothing beside them.
+  ASSERT_TRUE(lexicon.Add("bo", "beau"));
+  EXPECT_EQ(lexicon.Fields(lexicon.size() - 1),
+            (EntryFields{"bo", "beau", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE,
+                         ""}));
+  const std::string over(Lexicon::FORM_LIMIT + 1, 'l');
+  EXPECT_FALSE(
+      lexicon.Add({"a", "a", "", std::nullopt, FrequencySource::NONE, ReadingSource::NONE, over}));
+}
+
 TEST(LexiconTest, ReservingKeepsWhatWasAdded) {
   Lexicon lexicon;
   ASSERT_TRUE(lexicon.Add("bo", "beau"));
-  lexicon.Reserve(1 << 10, 1 << 20);
+  lexicon.Reserve(1 << 16, 1 << 20);
   ASSERT_TRUE(lexicon.Add("po", "pot"));
   EXPECT_EQ(lexicon.Written(0), "beau");
   EXPECT_EQ(lexicon.Phonetic(1), "po");
