@@ -14,8 +14,21 @@
 #include "encoding/printable.h"
 #include "input/descriptor_source.h"
 #include "lexicon/dictionary_location.h"
+#include "lexicon/lexicon_table.h"
 
 namespace dialogue {
+namespace {
+
+// The full-screen program reads dico.txt's lines only; a lexicon table would be read as
+// entries that match nothing, so it is refused with what reads it.
+std::optional<std::string> LexiconTableRefusal(const std::string& quoted, std::string_view start) {
+  if (!lexicon::IsLexiconTable(start)) return std::nullopt;
+  return quoted +
+         ": a lexicon table, which the command line reads (voxibar -d FILE WORD); the "
+         "full-screen program reads a dico.txt";
+}
+
+}  // namespace
 
 std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,
                                                        FullScreenDictionary& dictionary) {
@@ -32,7 +45,12 @@ std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,
   if (::fstat(fd, &info) != 0) return quoted + ": " + std::strerror(errno);
   if (S_ISDIR(info.st_mode)) return quoted + ": " + std::strerror(EISDIR);
   dictionary.name = name;
-  if (S_ISREG(info.st_mode)) return std::nullopt;
+  if (S_ISREG(info.st_mode)) {
+    char start[lexicon::TABLE_SIGNATURE_BYTES];
+    const ssize_t got = ::pread(fd, start, sizeof start, 0);
+    if (got < 0) return quoted + ": " + std::strerror(errno);
+    return LexiconTableRefusal(quoted, std::string_view(start, static_cast<std::size_t>(got)));
+  }
 
   const bool fifo = S_ISFIFO(info.st_mode);
   // A FIFO's source waits for its writer without blocking; anything else reads blocking.
@@ -61,6 +79,7 @@ std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,
   } catch (const std::bad_alloc&) {
     return quoted + ": not enough memory to hold it (it is not a regular file)";
   }
+  if (auto refusal = LexiconTableRefusal(quoted, bytes)) return refusal;
   dictionary.held = std::move(bytes);
   return std::nullopt;
 }

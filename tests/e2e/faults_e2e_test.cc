@@ -707,6 +707,20 @@ std::vector<NamedDictionary> NamedDictionaries() {
        },
        "voxibar: /dev/zero: more than 64 MiB, and not a regular file (the full-screen program "
        "reads such a dictionary into memory)\n"},
+      {"LexiconTable",
+       [](const FixtureFolder& f, SessionOptions& o, auto&) {
+         f.Write("lexicon.tsv", "written\tphonetic\nbeau\tbO\n");
+         o.args = {"-d", "lexicon.tsv"};
+       },
+       "voxibar: lexicon.tsv: a lexicon table, which the command line reads (voxibar -d FILE "
+       "WORD); the full-screen program reads a dico.txt\n"},
+      {"LexiconTableThroughAPipe",
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         ThroughTheShell(o, "/bin/sh",
+                         "printf 'written\\tphonetic\\n' | exec \"$0\" -d /dev/stdin");
+       },
+       "voxibar: /dev/stdin: a lexicon table, which the command line reads (voxibar -d FILE "
+       "WORD); the full-screen program reads a dico.txt\n"},
       {"PathLongerThanANameMayBe",
        [](const FixtureFolder& f, SessionOptions& o, auto&) {
          const std::string folder =
