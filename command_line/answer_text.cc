@@ -1,5 +1,7 @@
 #include "command_line/answer_text.h"
 
+#include <cstdio>
+
 #include "command_line/word_encoding.h"
 #include "command_line/word_lines.h"
 #include "encoding/printable.h"
@@ -102,6 +104,48 @@ void AppendMatch(const lexicon::Lexicon& lexicon, const Query& query, const Answ
   out += '\n';
 }
 
+constexpr std::string_view TABLE_COLUMNS =
+    "written\tphonemes\tclass\tfrequency\tsyllables\thomophones\tneighbours\t"
+    "substitutions\tadditions\tdeletions\tmore_frequent_neighbours\t"
+    "neighbour_log_frequency\tfwcp\tcohort\tuniqueness_point\trhymes";
+
+std::string Decimal(std::optional<double> value) {
+  if (!value) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", *value);
+  return text;
+}
+
+void AppendTableRow(const lexicon::Lexicon& lexicon, const Query& query, const Answer& answer,
+                    std::string& out) {
+  if (!answer.measures) {
+    // A row all the same, so that the table lines up with its words.
+    out += ShownWord(query.word);
+    for (const char c : TABLE_COLUMNS) {
+      if (c == '\t') out += '\t';
+    }
+    out += '\n';
+    return;
+  }
+  const lexicon::WordMeasures& m = *answer.measures;
+  const std::uint32_t e = answer.own.front();
+  AppendUtf8FromCp437(out, lexicon.Written(e));
+  out += '\t';
+  AppendPhonemes(out, query, lexicon.Phonetic(e));
+  out += '\t';  // the class, when the dictionary has classes
+  for (const std::string& cell :
+       {Decimal(m.frequency), std::to_string(m.syllables), std::to_string(m.homophones),
+        std::to_string(m.neighbours), std::to_string(m.substitutions),
+        std::to_string(m.additions), std::to_string(m.deletions),
+        m.frequency ? std::to_string(m.more_frequent_neighbours) : std::string(),
+        Decimal(m.neighbour_log_frequency), Decimal(m.fwcp), std::to_string(m.cohort),
+        std::to_string(m.uniqueness_point), std::to_string(m.rhymes)}) {
+    out += '\t';
+    out += cell;
+  }
+  out += '\n';
+}
+
 }  // namespace
 
 std::string ShownWord(std::string_view word) {
@@ -110,6 +154,7 @@ std::string ShownWord(std::string_view word) {
 }
 
 std::string HeaderRow(const Query& query, bool prefixed) {
+  if (query.report == Report::TABLE) return std::string(TABLE_COLUMNS) + '\n';
   std::string row = prefixed ? "word\t" : "";
   if (query.report == Report::COUNT) return row + "count\n";
   if (query.unit == Unit::PRONUNCIATION) {
@@ -128,6 +173,10 @@ std::string HeaderRow(const Query& query, bool prefixed) {
 
 void AppendRows(const lexicon::Lexicon& lexicon, const Query& query, const Answer& answer,
                 std::string_view prefix, std::string& out) {
+  if (query.report == Report::TABLE) {
+    AppendTableRow(lexicon, query, answer, out);
+    return;
+  }
   if (query.report == Report::COUNT) {
     out += prefix;
     if (answer.status == Answer::Status::FOUND) {

@@ -43,6 +43,8 @@ class Answers {
       : options_(options), output_(output), runner_(lexicon), query_(options.query) {
     for (const std::string& word : options.words) prefixed_ = prefixed_ || word == "-";
     prefixed_ = prefixed_ || options.words.size() > 1 || options.all_words;
+    // A table's rows start with the written form anyway.
+    prefixed_ = prefixed_ && options.query.report != Report::TABLE;
     if (query_.header) output_.text() += HeaderRow(query_, prefixed_);
   }
 
@@ -58,8 +60,10 @@ class Answers {
       prefix += '\t';
     }
     if (!found) {
-      // A count keeps its row, so that a table of counts lines up with its words.
-      if (query_.report == Report::COUNT) AppendRows(runner_.lexicon(), query_, answer, prefix, output_.text());
+      // A count or a table keeps its row, so that the rows line up with the words.
+      if (query_.report != Report::LIST) {
+        AppendRows(runner_.lexicon(), query_, answer, prefix, output_.text());
+      }
       output_.Flush();
       ReportProblem(NotFoundMessage(runner_.lexicon(), query_, answer));
       return false;
@@ -79,8 +83,10 @@ class Answers {
     }
     std::set<std::string_view> seen;
     std::string word;
-    for (std::size_t e = 0; e < lexicon.size(); ++e) {
+    for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
       if (!seen.insert(lexicon.Written(e)).second) continue;
+      // The filters choose the words of the whole dictionary's table.
+      if (query_.report == Report::TABLE && !runner_.Kept(query_, e)) continue;
       word.clear();
       AppendUtf8FromCp437(word, lexicon.Written(e));
       Answer(word);

@@ -71,7 +71,22 @@ std::size_t SharedFinalWith(const std::vector<std::string>& readings, std::strin
   return best;
 }
 
+lexicon::CountUnit CountUnitOf(Unit unit) {
+  switch (unit) {
+    case Unit::WORD:
+      return lexicon::CountUnit::WORD;
+    case Unit::PRONUNCIATION:
+      return lexicon::CountUnit::PRONUNCIATION;
+    case Unit::ENTRY:
+      break;
+  }
+  return lexicon::CountUnit::ENTRY;
+}
+
 }  // namespace
+
+// The frequency of every entry; none while the dictionary has none.
+std::vector<double> QueryRunner::Frequencies() const { return {}; }
 
 QueryRunner::QueryRunner(const lexicon::Lexicon& lexicon) : lexicon_(lexicon) {}
 QueryRunner::~QueryRunner() = default;
@@ -355,6 +370,17 @@ Answer QueryRunner::Run(const Query& query) {
     return answer;
   }
   if (!Resolve(query, answer, written)) return answer;
+  if (query.report == Report::TABLE) {
+    if (answer.own.empty()) return answer;  // a pronunciation has no row of measures
+    const std::pair<Unit, lexicon::RelationParameters> as{query.unit, query.parameters};
+    if (!measures_ || measured_as_ != as) {
+      measures_.reset();
+      measures_.emplace(lexicon_, Frequencies(), CountUnitOf(query.unit), query.parameters);
+      measured_as_ = as;
+    }
+    answer.measures = measures_->Measure(answer.own);
+    return answer;
+  }
   const std::optional<std::string> word = written.empty() ? std::nullopt : std::optional(written);
   Collect(query, word, answer);
   Order(query, answer);

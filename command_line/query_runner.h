@@ -16,6 +16,7 @@
 
 #include "command_line/query.h"
 #include "lexicon/competitors.h"
+#include "lexicon/lexicon_measures.h"
 #include "lexicon/match_finder.h"
 #include "lexicon/string_runs.h"
 
@@ -58,6 +59,8 @@ struct Answer {
   // the first entry stand for, when it matches (the full-screen listing shows them).
   std::size_t leading_lines = 0;
   std::vector<MatchRow> rows;
+  // A TABLE answer: the word's measures.
+  std::optional<lexicon::WordMeasures> measures;
 };
 
 class QueryRunner {
@@ -68,8 +71,10 @@ class QueryRunner {
 
   const lexicon::Lexicon& lexicon() const { return lexicon_; }
 
-  // The answer to query, whose where (if any) is a valid pattern (PatternProblem).
+  // The answer to query, whose where (if any) is a valid pattern (PhonemePattern).
   Answer Run(const Query& query);
+  // Whether entry passes the filters of query.
+  bool Kept(const Query& query, std::uint32_t entry);
 
  private:
   struct Target;
@@ -80,7 +85,7 @@ class QueryRunner {
   lexicon::MatchFinder& FinderFor(lexicon::Rule rule);
   void Collect(const Query& query, const std::optional<std::string>& written, Answer& answer);
   void CollectPairs(const Query& query, Answer& answer);
-  bool Kept(const Query& query, std::uint32_t entry);
+  std::vector<double> Frequencies() const;
   void Order(const Query& query, Answer& answer) const;
 
   const lexicon::Lexicon& lexicon_;
@@ -92,6 +97,9 @@ class QueryRunner {
   std::optional<lexicon::StringRuns> caseless_;
   std::size_t not_found_ = 0;
   std::unique_ptr<class SpellingIndex> spelling_;
+  // The measures' index, for the unit and parameters it was built for.
+  std::optional<lexicon::LexiconMeasures> measures_;
+  std::optional<std::pair<Unit, lexicon::RelationParameters>> measured_as_;
   std::string pattern_text_;
   std::unique_ptr<PhonemePattern> pattern_;
 };

@@ -64,6 +64,7 @@ std::optional<Edit> EditBetween(std::string_view from, std::string_view to);
 struct RelationParameters {
   std::size_t onset = 2;  // cohort: phonemes shared from the start (a shorter form: all)
   std::size_t rhyme = 0;  // rhyme: phonemes shared at the end, at least (0: the rhyme part)
+  friend bool operator==(const RelationParameters&, const RelationParameters&) = default;
 };
 
 // Whether form is a competitor of reading under relation, before the word itself and
