@@ -68,10 +68,13 @@ const std::string_view HELP_TEXT =
     "  -p, --phonemes         add a tab and the phonemes after each match\n"
     "  -l, --long             add the class, the frequency and what changed\n"
     "      --header           print a row of column names first\n"
-    "  -d, --dictionary=FILE  read FILE; by default ./dico.txt, or else the\n"
-    "                           installed share/voxibar/dico.txt\n"
+    "  -d, --dictionary=FILE  read FILE, a lexicon table (lexicon.tsv) or a dico.txt,\n"
+    "                           told apart by its content; by default the first\n"
+    "                           of ./lexicon.tsv, ./dico.txt, the installed\n"
+    "                           share/voxibar/lexicon.tsv and share/voxibar/dico.txt\n"
     "      --encoding=ENC     the written forms of FILE: auto (default: UTF-8 when\n"
     "                           its bytes are UTF-8), utf-8 or cp437\n"
+    "  -v, --verbose          name the dictionary read, and its entries, on stderr\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "\n"
@@ -110,7 +113,7 @@ enum LongOnly : int {
 };
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
-constexpr char SHORT_OPTIONS[] = ":r:atcu:ipld:hV";
+constexpr char SHORT_OPTIONS[] = ":r:atcu:ipld:vhV";
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"onset", required_argument, nullptr, ONSET},
@@ -133,6 +136,7 @@ constexpr option LONG_OPTIONS[] = {
     {"header", no_argument, nullptr, HEADER},
     {"dictionary", required_argument, nullptr, 'd'},
     {"encoding", required_argument, nullptr, ENCODING},
+    {"verbose", no_argument, nullptr, 'v'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -421,11 +425,14 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         options.dictionary = optarg;
         break;
       case ENCODING: {
-        const auto encoding = TextEncodingNamed(optarg);
+        const auto encoding = DictionaryEncodingNamed(optarg);
         if (!encoding) return Refused(Invalid(c, optarg, "auto, utf-8, cp437"));
         options.encoding = *encoding;
         break;
       }
+      case 'v':
+        options.verbose = true;
+        break;
       case 'h':
         options.action = Action::SHOW_HELP;
         return options;

@@ -16,9 +16,8 @@
 #include <string_view>
 #include <vector>
 
-namespace lexicon {
-class Lexicon;
-}
+#include "lexicon/lexicon.h"
+
 
 namespace command_line {
 
@@ -42,10 +41,10 @@ struct SpellingQuery {
 // or nothing left once folded).
 std::optional<SpellingQuery> MakeSpellingQuery(std::string_view word);
 
-// The folded letters of a written form (CP437), into folded (emptied first), and how many
-// there are.
-void FoldWritten(std::string_view written, std::u32string& folded);
-std::size_t FoldedSize(std::string_view written);
+// The folded letters of a written form in the lexicon's encoding, into folded (emptied
+// first), and how many there are.
+void FoldWritten(std::string_view written, lexicon::TextEncoding encoding, std::u32string& folded);
+std::size_t FoldedSize(std::string_view written, lexicon::TextEncoding encoding);
 
 // The closest entries offered, at most SUGGESTION_COUNT with distinct written forms,
 // closest first (ties in dictionary order). Entries may come in any order, but those of

@@ -38,6 +38,9 @@ LexiconIndex::LexiconIndex(const Lexicon& lexicon, Rule rule, KeyMix mix)
     }
   }
   stamps_.assign(runs_->size(), 0);
+  // Let go before the links are found, which take the most memory of all.
+  filed.clear();
+  filed.shrink_to_fit();
   if (OneApartOf(rule) != OneApart::NONE) links_ = LinkNeighbours(groups_.Keys(), rule, mix);
 }
 
