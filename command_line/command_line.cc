@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <set>
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -82,10 +83,21 @@ class Answers {
       AppendRows(lexicon, query_, runner_.Run(query_), "", output_.text());
       return;
     }
-    std::set<std::string_view> seen;
+    // The first entry of each written form: entries sorted by it (stable, so the first
+    // of a form comes first), a few bytes an entry where a set of forms would take fifty.
+    std::vector<std::uint32_t> order(lexicon.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return lexicon.Written(a) < lexicon.Written(b);
+    });
+    std::vector<bool> first(lexicon.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      first[order[i]] = i == 0 || lexicon.Written(order[i - 1]) != lexicon.Written(order[i]);
+    }
+    order = {};
     std::string word;
     for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
-      if (!seen.insert(lexicon.Written(e)).second) continue;
+      if (!first[e]) continue;
       // The filters choose the words of the whole dictionary's table.
       if (query_.report == Report::TABLE && !runner_.Kept(query_, e)) continue;
       word.clear();

@@ -115,6 +115,11 @@ lexicon::MatchFinder& QueryRunner::FinderFor(lexicon::Rule rule) {
 
 std::vector<std::uint32_t> QueryRunner::EntriesWritten(std::string_view cp437) {
   std::vector<std::uint32_t> entries;
+  // A table's measures file the written forms already.
+  if (measures_) {
+    const auto values = measures_->EntriesWritten(cp437);
+    return {values.begin(), values.end()};
+  }
   if (!written_ && ++lookups_ > FILE_AFTER) {
     std::vector<std::pair<std::string_view, std::uint32_t>> filed(lexicon_.size());
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) filed[e] = {lexicon_.Written(e), e};
@@ -407,15 +412,17 @@ Answer QueryRunner::Run(const Query& query) {
     Order(query, answer);
     return answer;
   }
-  if (!Resolve(query, answer, written)) return answer;
   if (query.report == Report::TABLE) {
-    if (answer.own.empty()) return answer;  // a pronunciation has no row of measures
     const std::pair<Unit, lexicon::RelationParameters> as{query.unit, query.parameters};
     if (!measures_ || measured_as_ != as) {
       measures_.reset();
       measures_.emplace(lexicon_, Frequencies(), CountUnitOf(query.unit), query.parameters);
       measured_as_ = as;
     }
+  }
+  if (!Resolve(query, answer, written)) return answer;
+  if (query.report == Report::TABLE) {
+    if (answer.own.empty()) return answer;  // a pronunciation has no row of measures
     answer.measures = measures_->Measure(answer.own);
     return answer;
   }

@@ -38,6 +38,8 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
   std::vector<std::pair<std::string_view, std::uint32_t>> filed(n);
   for (std::uint32_t e = 0; e < n; ++e) filed[e] = {lexicon.Phonetic(e), e};
   groups_.Build(filed);
+  // First, while little else is held: finding the links takes the most memory, for a while.
+  links_ = LinkNeighbours(groups_.Keys(), Rule::NEIGHBOUR);
   for (std::uint32_t e = 0; e < n; ++e) filed[e] = {lexicon.Written(e), e};
   written_.Build(filed);
   group_of_.resize(n);
@@ -64,9 +66,9 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
       }
     }
   }
-  links_ = LinkNeighbours(groups_.Keys(), Rule::NEIGHBOUR);
-  onsets_ = Sort(false);
-  endings_ = Sort(true);
+  // In place: the reversed keys are views of the text they are built in.
+  Sort(onsets_, false);
+  Sort(endings_, true);
   rank_.resize(groups_.size());
   for (std::uint32_t r = 0; r < onsets_.groups.size(); ++r) rank_[onsets_.groups[r]] = r;
   written_stamp_.assign(written_.size(), 0);
@@ -74,33 +76,38 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
   entry_stamp_.assign(n, 0);
 }
 
-LexiconMeasures::SortedForms LexiconMeasures::Sort(bool reversed) const {
-  SortedForms sorted;
-  std::vector<std::uint32_t> order(groups_.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<std::string> keys(groups_.size());
-  for (std::uint32_t g = 0; g < groups_.size(); ++g) {
-    keys[g] = reversed ? Reversed(groups_.Key(g)) : std::string(groups_.Key(g));
+void LexiconMeasures::Sort(SortedForms& sorted, bool reversed) const {
+  std::vector<std::string_view> keys(groups_.size());
+  if (reversed) {
+    std::size_t size = 0;
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) size += groups_.Key(g).size();
+    sorted.reversed.reserve(size);
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+      const std::string_view key = groups_.Key(g);
+      sorted.reversed.append(key.rbegin(), key.rend());
+    }
+    std::size_t at = 0;
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+      keys[g] = std::string_view(sorted.reversed).substr(at, groups_.Key(g).size());
+      at += keys[g].size();
+    }
+  } else {
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) keys[g] = groups_.Key(g);
   }
-  std::sort(order.begin(), order.end(),
+  sorted.groups.resize(groups_.size());
+  std::iota(sorted.groups.begin(), sorted.groups.end(), 0);
+  std::sort(sorted.groups.begin(), sorted.groups.end(),
             [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-  for (const std::uint32_t g : order) {
-    sorted.keys.push_back(std::move(keys[g]));
-    sorted.groups.push_back(g);
-  }
-  return sorted;
+  sorted.keys.reserve(groups_.size());
+  for (const std::uint32_t g : sorted.groups) sorted.keys.push_back(keys[g]);
 }
 
 std::pair<std::size_t, std::size_t> LexiconMeasures::Range(const SortedForms& sorted,
                                                            std::string_view part) const {
-  const auto begin = std::lower_bound(sorted.keys.begin(), sorted.keys.end(), part,
-                                      [](const std::string& k, std::string_view p) { return k < p; });
-  auto end = begin;
+  const auto begin = std::lower_bound(sorted.keys.begin(), sorted.keys.end(), part);
   // The keys that start with part follow one another from the first.
-  const auto past = std::partition_point(begin, sorted.keys.end(), [&](const std::string& k) {
-    return std::string_view(k).starts_with(part);
-  });
-  end = past;
+  const auto end = std::partition_point(begin, sorted.keys.end(),
+                                        [&](std::string_view k) { return k.starts_with(part); });
   return {static_cast<std::size_t>(begin - sorted.keys.begin()),
           static_cast<std::size_t>(end - sorted.keys.begin())};
 }
@@ -224,6 +231,12 @@ LexiconMeasures::Tally LexiconMeasures::Neighbours(std::span<const std::uint32_t
     }
   }
   return tally;
+}
+
+std::span<const std::uint32_t> LexiconMeasures::EntriesWritten(std::string_view written) const {
+  const std::uint32_t id = written_.Find(written);
+  if (id == StringRuns::NONE) return {};
+  return written_.Values(id);
 }
 
 WordMeasures LexiconMeasures::Measure(std::span<const std::uint32_t> own) {

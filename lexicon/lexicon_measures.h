@@ -59,6 +59,8 @@ class LexiconMeasures {
 
   // The measures of the word whose entries are own (all its entries, dictionary order).
   WordMeasures Measure(std::span<const std::uint32_t> own);
+  // The entries of the written form written, in dictionary order; none when there are none.
+  std::span<const std::uint32_t> EntriesWritten(std::string_view written) const;
 
  private:
   // Units counted, each once (by stamps), with the frequencies of those counted.
@@ -70,11 +72,12 @@ class LexiconMeasures {
   // (or end) with a given part: a range of keys. The units of a range are counted once
   // per distinct part and kept.
   struct SortedForms {
-    std::vector<std::string> keys;      // sorted
+    std::string reversed;                 // the forms reversed, one after another
+    std::vector<std::string_view> keys;   // sorted: the groups' keys, or in reversed
     std::vector<std::uint32_t> groups;  // the group of each key
     std::unordered_map<std::string, Tally> counted;
   };
-  SortedForms Sort(bool reversed) const;
+  void Sort(SortedForms& sorted, bool reversed) const;
   std::pair<std::size_t, std::size_t> Range(const SortedForms& sorted,
                                             std::string_view part) const;
   // Begins a tally: nothing stamped.
