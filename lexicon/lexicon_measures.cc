@@ -71,9 +71,7 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
   Sort(endings_, true);
   rank_.resize(groups_.size());
   for (std::uint32_t r = 0; r < onsets_.groups.size(); ++r) rank_[onsets_.groups[r]] = r;
-  written_stamp_.assign(written_.size(), 0);
-  group_stamp_.assign(groups_.size(), 0);
-  entry_stamp_.assign(n, 0);
+  for (auto& stamps : stamps_) stamps.assign(Units(), 0);
 }
 
 void LexiconMeasures::Sort(SortedForms& sorted, bool reversed) const {
@@ -112,46 +110,55 @@ std::pair<std::size_t, std::size_t> LexiconMeasures::Range(const SortedForms& so
           static_cast<std::size_t>(end - sorted.keys.begin())};
 }
 
+std::uint32_t LexiconMeasures::UnitOf(std::uint32_t e) const {
+  switch (unit_) {
+    case CountUnit::WORD:
+      return written_of_[e];
+    case CountUnit::PRONUNCIATION:
+      return group_of_[e];
+    case CountUnit::ENTRY:
+      break;
+  }
+  return e;
+}
+
+std::size_t LexiconMeasures::Units() const {
+  switch (unit_) {
+    case CountUnit::WORD:
+      return written_.size();
+    case CountUnit::PRONUNCIATION:
+      return groups_.size();
+    case CountUnit::ENTRY:
+      break;
+  }
+  return lexicon_.size();
+}
+
 void LexiconMeasures::Restart() {
   if (++stamp_ == 0) {
-    std::fill(written_stamp_.begin(), written_stamp_.end(), 0);
-    std::fill(group_stamp_.begin(), group_stamp_.end(), 0);
-    std::fill(entry_stamp_.begin(), entry_stamp_.end(), 0);
+    for (auto& stamps : stamps_) std::fill(stamps.begin(), stamps.end(), 0);
     stamp_ = 1;
   }
 }
 
-void LexiconMeasures::Count(std::uint32_t e, Tally& tally) {
-  const bool has = !frequencies_.empty();
-  if (written_stamp_[written_of_[e]] != stamp_) {
-    written_stamp_[written_of_[e]] = stamp_;
-    ++tally.words;
-    if (has && unit_ == CountUnit::WORD) tally.frequencies.push_back(written_frequency_[written_of_[e]]);
-  }
-  if (group_stamp_[group_of_[e]] != stamp_) {
-    group_stamp_[group_of_[e]] = stamp_;
-    ++tally.pronunciations;
-    if (has && unit_ == CountUnit::PRONUNCIATION) {
-      tally.frequencies.push_back(group_frequency_[group_of_[e]]);
-    }
-  }
-  if (entry_stamp_[e] != stamp_) {
-    entry_stamp_[e] = stamp_;
-    ++tally.entries;
-    if (has && unit_ == CountUnit::ENTRY) tally.frequencies.push_back(frequencies_[e]);
-  }
-}
-
-std::size_t LexiconMeasures::InUnit(const Tally& tally) const {
+void LexiconMeasures::Count(std::uint32_t e, Tally& tally, int set) {
+  const std::uint32_t unit = UnitOf(e);
+  std::uint32_t& stamp = stamps_[set][unit];
+  if (stamp == stamp_) return;
+  stamp = stamp_;
+  ++tally.count;
+  if (frequencies_.empty()) return;
   switch (unit_) {
     case CountUnit::WORD:
-      return tally.words;
+      tally.frequencies.push_back(written_frequency_[unit]);
+      break;
     case CountUnit::PRONUNCIATION:
-      return tally.pronunciations;
+      tally.frequencies.push_back(group_frequency_[unit]);
+      break;
     case CountUnit::ENTRY:
+      tally.frequencies.push_back(frequencies_[unit]);
       break;
   }
-  return tally.entries;
 }
 
 std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<std::string>& parts,
@@ -159,43 +166,42 @@ std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<st
   if (parts.empty() || own.empty()) return 0;
   const std::uint32_t own_written = written_of_[own.front()];
   const bool reversed = &sorted == &endings_;
-  const auto has_part = [&](std::uint32_t e, const std::string& part) {
+  const auto has_part = [&](std::uint32_t e, std::string_view part) {
     const std::string_view form = lexicon_.Phonetic(e);
-    return reversed ? Reversed(form).starts_with(part) : form.starts_with(part);
+    if (!reversed) return form.starts_with(part);
+    if (form.size() < part.size()) return false;
+    return std::equal(part.begin(), part.end(), form.rbegin());
   };
   if (std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return p == parts[0]; })) {
     // One part: the range's units counted once for every word that shares it, the word's
     // own share taken off.
-    auto [at, fresh] = sorted.counted.try_emplace(parts[0]);
+    auto [at, fresh] = sorted.counted.try_emplace(parts[0], 0);
     if (fresh) {
       Restart();
+      Tally all;
       const auto [begin, end] = Range(sorted, parts[0]);
       for (std::size_t k = begin; k < end; ++k) {
-        for (const std::uint32_t e : groups_.Values(sorted.groups[k])) Count(e, at->second);
+        for (const std::uint32_t e : groups_.Values(sorted.groups[k])) Count(e, all);
       }
-      at->second.frequencies.clear();
+      at->second = all.count;
     }
-    Tally mine;
+    std::size_t mine = 0;
     Restart();
     for (const std::uint32_t e : own) {
       if (!has_part(e, parts[0])) continue;
-      ++mine.entries;
-      mine.words = 1;
-      // A pronunciation is the word's alone when every entry of it is the word's.
-      const auto group = groups_.Values(group_of_[e]);
-      const bool alone = std::all_of(group.begin(), group.end(),
-                                     [&](std::uint32_t o) { return written_of_[o] == own_written; });
-      if (alone && group_stamp_[group_of_[e]] != stamp_) {
-        group_stamp_[group_of_[e]] = stamp_;
-        ++mine.pronunciations;
+      if (unit_ == CountUnit::PRONUNCIATION) {
+        // A pronunciation is the word's alone when every entry of it is the word's.
+        const auto group = groups_.Values(group_of_[e]);
+        if (!std::all_of(group.begin(), group.end(),
+                         [&](std::uint32_t o) { return written_of_[o] == own_written; })) {
+          continue;
+        }
       }
+      Tally tally;
+      Count(e, tally);
+      mine += tally.count;
     }
-    const Tally& all = at->second;
-    Tally left;
-    left.words = all.words - mine.words;
-    left.pronunciations = all.pronunciations - mine.pronunciations;
-    left.entries = all.entries - mine.entries;
-    return InUnit(left);
+    return at->second - mine;
   }
   // Readings of different parts: their ranges together, each unit once.
   Restart();
@@ -208,29 +214,38 @@ std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<st
       }
     }
   }
-  return InUnit(tally);
+  return tally.count;
 }
 
-LexiconMeasures::Tally LexiconMeasures::Neighbours(std::span<const std::uint32_t> own_groups,
-                                                   Relation kind,
-                                                   std::span<const std::string_view> readings) {
+LexiconMeasures::NeighbourTallies LexiconMeasures::Neighbours(
+    std::span<const std::uint32_t> own_groups, std::span<const std::string_view> readings) {
   Restart();
-  Tally tally;
-  for (const std::uint32_t g : own_groups) {
-    for (const std::uint32_t linked : links_.Of(g)) {
+  NeighbourTallies tallies;
+  Tally* kinds[] = {&tallies.substitutions, &tallies.additions, &tallies.deletions};
+  constexpr Relation KINDS[] = {Relation::SUBSTITUTION, Relation::ADDITION, Relation::DELETION};
+  for (std::size_t i = 0; i < own_groups.size(); ++i) {
+    for (const std::uint32_t linked : links_.Of(own_groups[i])) {
       // The homophones of every reading are left out.
       if (std::find(own_groups.begin(), own_groups.end(), linked) != own_groups.end()) continue;
       const std::string_view form = groups_.Key(linked);
-      if (kind != Relation::NEIGHBOUR) {
-        const bool of_kind = std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {
-          return Relates(kind, parameters_, r, form);
-        });
-        if (!of_kind) continue;
+      // The kinds it is of: by its size for one reading, by every reading for several.
+      bool of_kind[3];
+      for (int k = 0; k < 3; ++k) {
+        of_kind[k] = readings.size() == 1
+                         ? (form.size() > readings[0].size() ? 1 : form.size() < readings[0].size() ? 2 : 0) == k
+                         : std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {
+                             return Relates(KINDS[k], parameters_, r, form);
+                           });
       }
-      for (const std::uint32_t e : groups_.Values(linked)) Count(e, tally);
+      for (const std::uint32_t e : groups_.Values(linked)) {
+        Count(e, tallies.all);
+        for (int k = 0; k < 3; ++k) {
+          if (of_kind[k]) Count(e, *kinds[k], k + 1);
+        }
+      }
     }
   }
-  return tally;
+  return tallies;
 }
 
 std::span<const std::uint32_t> LexiconMeasures::EntriesWritten(std::string_view written) const {
@@ -260,13 +275,14 @@ WordMeasures LexiconMeasures::Measure(std::span<const std::uint32_t> own) {
       if (written_of_[e] != own_written) Count(e, homophones);
     }
   }
-  m.homophones = InUnit(homophones);
+  m.homophones = homophones.count;
 
-  const Tally neighbours = Neighbours(own_groups, Relation::NEIGHBOUR, readings);
-  m.neighbours = InUnit(neighbours);
-  m.substitutions = InUnit(Neighbours(own_groups, Relation::SUBSTITUTION, readings));
-  m.additions = InUnit(Neighbours(own_groups, Relation::ADDITION, readings));
-  m.deletions = InUnit(Neighbours(own_groups, Relation::DELETION, readings));
+  const NeighbourTallies tallies = Neighbours(own_groups, readings);
+  const Tally& neighbours = tallies.all;
+  m.neighbours = neighbours.count;
+  m.substitutions = tallies.substitutions.count;
+  m.additions = tallies.additions.count;
+  m.deletions = tallies.deletions.count;
 
   std::vector<std::string> parts;
   for (const std::string_view r : readings) {
