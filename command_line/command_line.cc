@@ -158,8 +158,8 @@ int AnswerWords(const CommandOptions& options) {
     if (!options.query.where.empty()) {
       const PhonemePattern pattern(options.query.where);
       if (!pattern.valid()) {
-        ReportProblem("invalid pattern " + ShownWord(options.query.where) + " for '--where': " +
-                      *pattern.problem());
+        ReportProblem("invalid pattern '" + encoding::Printable(options.query.where) +
+                      "' for '--where': " + *pattern.problem());
         return EXIT_TROUBLE;
       }
     }

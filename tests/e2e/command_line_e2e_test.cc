@@ -133,6 +133,32 @@ const RunCase ANSWERS[] = {
      "voxibar: c\xc5\x93ur: not in the dictionary\n",
      1},
     {"NotUtf8", {"b\xff"}, "", "", "voxibar: b\\xff: not valid UTF-8\n", 1},
+    {"EmptyWordQuoted", {""}, "", "", "voxibar: '': not in the dictionary\n", 1},
+    {"BlanksAroundStandardInputLines", {"-c", "-"}, " beau \t\n  \n", "beau\t4\n", "", 0},
+    {"Pronunciation", {"-r", "homophone", "/bo/"}, "", "beau\nbot\n", "", 0},
+    {"PronunciationNotInTheCode",
+     {"/bx/"},
+     "",
+     "",
+     "voxibar: /bx/: not a pronunciation in the phoneme code\n",
+     1},
+    {"CountsLineUpWithTheirWords",
+     {"--header", "-c", "-r", "homophone", "beau", "xyz", "pot"},
+     "",
+     "word\tcount\nbeau\t1\nxyz\t\npot\t0\n",
+     "voxibar: xyz: not in the dictionary\n",
+     1},
+    {"LetterCaseIgnored", {"-i", "-r", "homophone", "BEAU"}, "", "bot\n", "", 0},
+    {"MinimalPair", {"--contrast=b:p", "beau"}, "", "pot\tinitial\n", "", 0},
+    {"PairsOfTheWholeDictionary", {"--contrast=p:b"}, "", "pot\tbeau\tinitial\npot\tbot\tinitial\n", "", 0},
+    {"Where", {"--where=^Vt"}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
+    {"TableOfOneWord",
+     {"-t", "fil"},
+     "",
+     // fils, read fi and fis, is one neighbour of both kinds; no frequencies in dico.txt.
+     "fil\tfil\tNM\t\t1\t0\t1\t1\t0\t1\t\t\t\t1\t3\t0\n",
+     "",
+     0},
     {"ControlsShownSafely",
      {"-"},
      "a\x1b[2J\n",
@@ -186,6 +212,49 @@ const RunCase USAGE_ERRORS[] = {
      "",
      "",
      "voxibar: missing WORD (use - to read words from standard input)\n" + TRY_HELP,
+     2},
+    {"CountWithPhonemes",
+     {"-c", "-p", "beau"},
+     "",
+     "",
+     "voxibar: options '--count' and '--phonemes' cannot go together\n" + TRY_HELP,
+     2},
+    {"TableWithRule",
+     {"--table", "-r", "rhyme", "beau"},
+     "",
+     "",
+     "voxibar: options '--table' and '--rule' cannot go together\n" + TRY_HELP,
+     2},
+    {"OnsetWithoutCohort",
+     {"--onset=3", "beau"},
+     "",
+     "",
+     "voxibar: option '--onset' needs '--rule=cohort'\n" + TRY_HELP,
+     2},
+    {"ContrastOfOnePhoneme",
+     {"--contrast=p:p", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument 'p:p' for '--contrast' (valid: two different phonemes, A:B)\n" +
+         TRY_HELP,
+     2},
+    {"SyllablesBackwards",
+     {"--syllables=3-1", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument '3-1' for '--syllables' (valid: N, N-M, N- or -M)\n" + TRY_HELP,
+     2},
+    {"AllWithWords",
+     {"-a", "beau"},
+     "",
+     "",
+     "voxibar: option '--all' takes no WORD\n" + TRY_HELP,
+     2},
+    {"MinFrequencyWithoutFrequencies",
+     {"--min-freq=3", "beau"},
+     "",
+     "",
+     "voxibar: the dictionary has no frequencies, so '--min-freq' keeps no word\n",
      2},
     // After "--" a word may start with a dash.
     {"WordAfterDoubleDash", {"--", "-x"}, "", "", "voxibar: -x: not in the dictionary\n", 1},
@@ -242,6 +311,9 @@ const DictionaryCase BAD_DICTIONARIES[] = {
      ":3: the file ends inside an item opened with a double quote"},
     {"EndMarkInsideItem", "NMbo/beau\r\nNMpo\x1a/pot\r\n",
      ":2: the data end inside an item, at the end-of-file byte 1Ah"},
+    // Named by its item: the second, after a line that repeats the first entry.
+    {"EntryWithoutWrittenForm", "NMbo/beau\r\n--\r\nNMpo/\r\n",
+     ":3: an entry without a written form"},
 };
 INSTANTIATE_TEST_SUITE_P(Malformed, BadDictionaryE2e, testing::ValuesIn(BAD_DICTIONARIES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -260,6 +332,30 @@ void ExpectUnreadable(const CommandOptions& run, const std::string& file,
     EXPECT_EQ(r.out, "") << file;
     EXPECT_EQ(r.err, "voxibar: " + file + ": " + reason + "\n");
   }
+}
+
+// A dico.txt written in UTF-8 is read as UTF-8, told from its bytes, œ kept; forced to
+// CP437 its é is two characters.
+TEST_F(CommandLineE2e, Utf8DictionaryToldFromItsBytes) {
+  folder_.Write("utf8.txt", "NMete/\xc3\xa9t\xc3\xa9\r\nNMetE/\xc3\xa9tais\r\nNMk9R/c\xc5\x93ur\r\n");
+  CommandResult r = Run({"-d", "utf8.txt", ETE_NFD});
+  EXPECT_EQ(r.out, ETE_NFC + "\n\xc3\xa9tais\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"-d", "utf8.txt", "-p", "c\xc5\x93ur"});
+  EXPECT_EQ(r.out, "c\xc5\x93ur\tk9R\n");
+  r = Run({"--encoding=cp437", "-d", "utf8.txt", ETE_NFC});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  r = Run({"--encoding=utf-8", "-c", "--", ETE_NFC});  // the fixture's CP437 é is no UTF-8
+  EXPECT_EQ(r.err, "voxibar: dico.txt:7: a written form that is not UTF-8\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// A pattern regcomp refuses is said with regcomp's reason.
+TEST_F(CommandLineE2e, InvalidPattern) {
+  const CommandResult r = Run({"--where=(", "beau"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("voxibar: invalid pattern '(' for '--where': ")) << r.err;
 }
 
 TEST_F(CommandLineE2e, DictionaryThatCannotBeRead) {
