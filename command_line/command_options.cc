@@ -114,6 +114,8 @@ enum LongOnly : int {
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
 constexpr char SHORT_OPTIONS[] = ":r:atcu:ipld:vhV";
+// One option a line, as getopt_long's manual lists them (clang-format would pack them).
+// clang-format off
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"onset", required_argument, nullptr, ONSET},
@@ -141,6 +143,7 @@ constexpr option LONG_OPTIONS[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+// clang-format on
 
 std::string Quoted(std::string_view text) {
   std::string out = "'";

@@ -67,8 +67,8 @@ std::string DictionaryMessage(const lexicon::DictionaryError& error) {
     case What::NO_WRITER:
       return message + ": " + ReadFailureText({input::ReadFailure::What::NO_WRITER});
     case What::TOO_LARGE:
-      return message + ": too large (more than " +
-             std::to_string(lexicon::DICTIONARY_LIMIT >> 20) + " MiB)";
+      return message + ": too large (more than " + std::to_string(lexicon::DICTIONARY_LIMIT >> 20) +
+             " MiB)";
     case What::TOO_MANY_ENTRIES:
       return message + ": too large (more than 4 GiB of entries)";
     case What::END_AT_MARK:
@@ -82,8 +82,10 @@ std::string DictionaryMessage(const lexicon::DictionaryError& error) {
     case What::TABLE_LINE_TOO_LONG:
       return message + at_line + "a line longer than " + std::to_string(lexicon::TABLE_LINE_LIMIT) +
              " bytes";
-    case What::TABLE_HEADER:
-      return message + at_line + "the header names the column " + column + " not once";
+    case What::TABLE_NO_COLUMN:
+      return message + at_line + "the header has no column " + column;
+    case What::TABLE_COLUMN_TWICE:
+      return message + at_line + "the header names the column " + column + " twice";
     case What::TABLE_FIELD_COUNT:
       return message + at_line + std::to_string(failure.fields) + " fields where the header has " +
              std::to_string(failure.expected);

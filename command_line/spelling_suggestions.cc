@@ -154,8 +154,7 @@ std::optional<SpellingQuery> MakeSpellingQuery(std::string_view word) {
   return SpellingQuery{std::move(*folded), std::move(*exact), limit};
 }
 
-void FoldWritten(std::string_view written, lexicon::TextEncoding encoding,
-                 std::u32string& folded) {
+void FoldWritten(std::string_view written, lexicon::TextEncoding encoding, std::u32string& folded) {
   folded.clear();
   if (encoding == lexicon::TextEncoding::UTF8) {
     ForEachFoldedLetter(written, [&folded](char32_t c) { folded.push_back(c); });
@@ -194,9 +193,10 @@ void SuggestionRanking::Offer(std::uint32_t entry, int folded_distance) {
   const auto rank = [](const Candidate& c) { return std::tie(c.folded, c.exact, c.entry); };
   if (best_.size() == SUGGESTION_COUNT && rank(candidate) >= rank(best_.back())) return;
   if (best_.size() == SUGGESTION_COUNT) best_.pop_back();
-  best_.insert(std::upper_bound(best_.begin(), best_.end(), candidate,
-                                [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
-               candidate);
+  best_.insert(
+      std::upper_bound(best_.begin(), best_.end(), candidate,
+                       [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
+      candidate);
 }
 
 std::vector<std::uint32_t> SuggestionRanking::Entries() const {

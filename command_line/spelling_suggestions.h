@@ -18,9 +18,7 @@
 
 #include "lexicon/lexicon.h"
 
-
 namespace command_line {
-
 
 inline constexpr int SUGGESTION_DISTANCE = 2;
 inline constexpr std::size_t SUGGESTION_COUNT = 3;
@@ -75,7 +73,6 @@ class SuggestionRanking {
 // Up to SUGGESTION_COUNT entries with distinct written forms, closest first (ties in
 // dictionary order), found by a look at every entry. word is UTF-8 as given; nothing is
 // suggested for invalid UTF-8.
-std::vector<std::uint32_t> SuggestSpellings(const lexicon::Lexicon& lexicon,
-                                            std::string_view word);
+std::vector<std::uint32_t> SuggestSpellings(const lexicon::Lexicon& lexicon, std::string_view word);
 
 }  // namespace command_line

@@ -34,7 +34,8 @@ std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form)
   const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> held(out, &std::free);
   if (size == UTF8PROC_ERROR_NOMEM) throw std::bad_alloc();
   if (size < 0) return std::nullopt;
-  return CodePoints(std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size)));
+  return CodePoints(
+      std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size)));
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

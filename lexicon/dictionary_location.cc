@@ -35,9 +35,9 @@ std::string BuiltInData(std::string_view name) {
 std::optional<std::string> InstalledData(std::string_view name) {
   if (const std::string folder = ProgramFolder(); !folder.empty()) {
     // Lexically normal, so that messages name it as a user would write it.
-    const std::string beside = std::filesystem::path(folder + VOXIBAR_DATA_FROM_BINARY "/" +
-                                                     std::string(name))
-                                   .lexically_normal();
+    const std::string beside =
+        std::filesystem::path(folder + VOXIBAR_DATA_FROM_BINARY "/" + std::string(name))
+            .lexically_normal();
     if (Exists(beside)) return beside;
   }
   if (Exists(BuiltInData(name))) return BuiltInData(name);

@@ -48,8 +48,7 @@ bool Take(Lexicon& lexicon, std::string_view item) {
 // looking comes after them, as it would have.
 class ReplayedSource : public input::BlockSource {
  public:
-  ReplayedSource(input::BlockSource& inner, std::string_view fetched,
-                 input::ReadFailure failure)
+  ReplayedSource(input::BlockSource& inner, std::string_view fetched, input::ReadFailure failure)
       : inner_(inner), fetched_(fetched), failure_(failure) {}
 
   input::FetchResult Fetch(std::span<char> block) override {
@@ -84,7 +83,7 @@ DictionaryFailure FailureOf(const input::ReadFailure& failure,
     case input::ReadFailure::What::END_INSIDE_ITEM:
       break;
   }
-  const What how = counted.mark_seen()        ? What::END_AT_MARK
+  const What how = counted.mark_seen()         ? What::END_AT_MARK
                    : counted.EndsWithLineEnd() ? What::END_IN_QUOTES
                                                : What::END_WITHOUT_LINE_END;
   return {how, 0, counted.LastLine()};

@@ -54,7 +54,8 @@ struct DictionaryFailure {
     NO_ENTRY,              // not one entry in the file
     // A lexicon table's line that breaks its rules: line, and column where one is to blame.
     TABLE_LINE_TOO_LONG,  // more than TABLE_LINE_LIMIT bytes
-    TABLE_HEADER,         // the header lacks written or phonetic (column), or names it twice
+    TABLE_NO_COLUMN,      // the header lacks the column written or phonetic
+    TABLE_COLUMN_TWICE,   // the header names a column twice
     TABLE_FIELD_COUNT,    // fields in the row, not those of the header (expected)
     TABLE_ESCAPE,         // a backslash not followed by t, n, r or a backslash
     TABLE_NOT_UTF8,       // bytes that are not UTF-8

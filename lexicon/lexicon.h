@@ -87,7 +87,7 @@ class Lexicon {
     return {text_.data() + e.at + e.phonetic_size + e.written_size, e.lemma_size};
   }
   EntryFields Fields(std::size_t i) const {
-    return {Phonetic(i), Written(i),      WordClass(i), PerMillion(i),
+    return {Phonetic(i),      Written(i),     WordClass(i), PerMillion(i),
             FrequencyFrom(i), ReadingFrom(i), Lemma(i)};
   }
   // The items of the file that stand for entry i: its own, and those of the items that

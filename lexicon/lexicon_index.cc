@@ -109,8 +109,8 @@ void LexiconIndex::Find(Query query, Matches& out) {
   if (!Resolve(query)) return;
   out.found = true;
   const Exclusion exclusion(rule_, word_, readings_);
-  out.leading = AsTheListing(rule_) && lexicon_.leading_items() > 0 &&
-                Accepts(rule_, readings_.front(), {});
+  out.leading =
+      AsTheListing(rule_) && lexicon_.leading_items() > 0 && Accepts(rule_, readings_.front(), {});
   CollectRuns();
   // Each run's entries are in dictionary order: merged in as they come.
   for (const std::uint32_t run : collected_) {

@@ -5,11 +5,11 @@
 #include "lexicon/lexicon_table.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstddef>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,16 +26,18 @@ constexpr std::string_view FIRST_COLUMN = "written";
 static_assert(TABLE_SIGNATURE_BYTES == BYTE_ORDER_MARK.size() + FIRST_COLUMN.size() + 1);
 
 constexpr std::array<TableColumn, 7> KNOWN_COLUMNS = {
-    TableColumn::WRITTEN,          TableColumn::PHONETIC,       TableColumn::CLASS,
-    TableColumn::PER_MILLION,      TableColumn::FREQUENCY_SOURCE, TableColumn::READING_SOURCE,
+    TableColumn::WRITTEN,     TableColumn::PHONETIC,         TableColumn::CLASS,
+    TableColumn::PER_MILLION, TableColumn::FREQUENCY_SOURCE, TableColumn::READING_SOURCE,
     TableColumn::LEMMA,
 };
 
+// A source's name in its column.
+template <class Source>
 struct SourceName {
   std::string_view name;
-  FrequencySource source;
+  Source source;
 };
-constexpr std::array<SourceName, 6> FREQUENCY_SOURCES = {{
+constexpr std::array<SourceName<FrequencySource>, 6> FREQUENCY_SOURCES = {{
     {"subtitles", FrequencySource::SUBTITLES},
     {"wikipedia", FrequencySource::WIKIPEDIA},
     {"both", FrequencySource::BOTH},
@@ -43,12 +45,7 @@ constexpr std::array<SourceName, 6> FREQUENCY_SOURCES = {{
     {"estimated", FrequencySource::ESTIMATED},
     {"floor", FrequencySource::FLOOR},
 }};
-
-struct ReadingName {
-  std::string_view name;
-  ReadingSource source;
-};
-constexpr std::array<ReadingName, 3> READING_SOURCES = {{
+constexpr std::array<SourceName<ReadingSource>, 3> READING_SOURCES = {{
     {"checked", ReadingSource::CHECKED},
     {"derived", ReadingSource::DERIVED},
     {"synthesised", ReadingSource::SYNTHESISED},
@@ -184,8 +181,8 @@ class TableParser {
 
   // The field from start_ to tab (or the line's end), and the next one starting after it.
   void EndField(const char* tab) {
-    fields_.push_back({std::string_view(start_, static_cast<std::size_t>(tab - start_)), escaped_,
-                       !high_});
+    fields_.push_back(
+        {std::string_view(start_, static_cast<std::size_t>(tab - start_)), escaped_, !high_});
     start_ = tab + 1;
     escaped_ = false;
     high_ = false;
@@ -212,14 +209,14 @@ class TableParser {
       for (const TableColumn column : KNOWN_COLUMNS) {
         if (fields_[i].bytes != ColumnName(column)) continue;
         if (std::find(columns_.begin(), columns_.end(), column) != columns_.end()) {
-          FailAt(What::TABLE_HEADER, column);
+          FailAt(What::TABLE_COLUMN_TWICE, column);
         }
         columns_[i] = column;
       }
     }
     for (const TableColumn needed : {TableColumn::WRITTEN, TableColumn::PHONETIC}) {
       if (std::find(columns_.begin(), columns_.end(), needed) == columns_.end()) {
-        FailAt(What::TABLE_HEADER, needed);
+        FailAt(What::TABLE_NO_COLUMN, needed);
       }
     }
   }
@@ -314,8 +311,8 @@ class TableParser {
   std::optional<float> Frequency(std::string_view text, TableColumn column) const {
     if (text.empty()) return std::nullopt;
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                              std::chars_format::fixed);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
         value < 0) {
       FailAt(What::TABLE_VALUE, column);

@@ -218,8 +218,8 @@ NeighbourLinks LinksOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>
     std::sort(first, last);
     const auto unique_end = std::unique(first, last);
     result.starts[f] = kept;
-    kept = static_cast<std::uint32_t>(
-        std::copy(first, unique_end, result.links.begin() + kept) - result.links.begin());
+    kept = static_cast<std::uint32_t>(std::copy(first, unique_end, result.links.begin() + kept) -
+                                      result.links.begin());
   }
   result.starts[count] = kept;
   result.links.resize(kept);
@@ -238,7 +238,8 @@ NeighbourLinks Link(std::span<const std::string_view> given, Rule rule, Mix mix)
     std::vector<std::size_t> parts;
     for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
       const std::span<const Key> piece(keys.data() + pieces[p], pieces[p + 1] - pieces[p]);
-      ForEachRun(piece, parted, parts, [&checker](std::span<const Key> run) { checker.Check(run); });
+      ForEachRun(piece, parted, parts,
+                 [&checker](std::span<const Key> run) { checker.Check(run); });
     }
   }
   return LinksOf(checker.pairs(), forms.size());

@@ -18,23 +18,11 @@
 #include "lexicon/lexicon.h"
 #include "lexicon/lexicon_table.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/piece_source.h"
 
 namespace {
 
-class PieceSource : public input::BlockSource {
- public:
-  PieceSource(const std::string& data, std::size_t piece) : rest_(data), piece_(piece) {}
-  input::FetchResult Fetch(std::span<char> block) override {
-    const std::size_t n = std::min({block.size(), rest_.size(), piece_});
-    std::memcpy(block.data(), rest_.data(), n);
-    rest_.remove_prefix(n);
-    return {static_cast<int>(n)};
-  }
-
- private:
-  std::string_view rest_;
-  std::size_t piece_;
-};
+using fuzz::PieceSource;
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
@@ -60,12 +48,13 @@ void AppendEscaped(std::string& out, std::string_view text) {
 // The shortest decimal that reads back as value, without an exponent (as the table takes).
 std::string Number(float value) {
   char number[256];
-  const auto result = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed);
+  const auto result =
+      std::to_chars(number, number + sizeof number, value, std::chars_format::fixed);
   return std::string(number, result.ptr);
 }
 
-constexpr const char* FREQUENCY_NAMES[] = {"",          "subtitles", "wikipedia", "both",
-                                           "littre",    "estimated", "floor"};
+constexpr const char* FREQUENCY_NAMES[] = {"",       "subtitles", "wikipedia", "both",
+                                           "littre", "estimated", "floor"};
 constexpr const char* READING_NAMES[] = {"", "checked", "derived", "synthesised"};
 
 // The lexicon as a table of the seven columns, frequencies written exactly.
@@ -97,9 +86,8 @@ std::string Shape(const lexicon::Lexicon& lexicon) {
   for (std::size_t e = 0; e < lexicon.size(); ++e) {
     const lexicon::EntryFields f = lexicon.Fields(e);
     shape += std::string(f.written) + '\0' + std::string(f.phonetic) + '\0' +
-             std::string(f.word_class) + '\0' +
-             (f.per_million ? Number(*f.per_million) : "-") + '\0' +
-             std::to_string(static_cast<int>(f.frequency_source)) +
+             std::string(f.word_class) + '\0' + (f.per_million ? Number(*f.per_million) : "-") +
+             '\0' + std::to_string(static_cast<int>(f.frequency_source)) +
              std::to_string(static_cast<int>(f.reading_source)) + std::string(f.lemma) + '\n';
   }
   return shape;
@@ -153,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string again_message;
   const std::optional<lexicon::Lexicon> again = Parse(Table(*parsed), again_message);
-  FUZZ_CHECK(again && Shape(*again) == Shape(*parsed), "the entries written out read back the same");
+  FUZZ_CHECK(again && Shape(*again) == Shape(*parsed),
+             "the entries written out read back the same");
   return 0;
 }

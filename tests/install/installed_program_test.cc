@@ -169,9 +169,11 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
-// Started where there is no dictionary, the installed program says where its own is.
+// Started where there is no dictionary, the installed program says where its own is; a
+// lexicon table there is the command line's, never the full-screen program's.
 TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   FixtureFolder work;
+  work.Write("lexicon.tsv", "written\tphonetic\nbon\tb3\n");
   SessionOptions o;
   o.program = Binary();
   o.cwd = work.path();
@@ -184,7 +186,8 @@ TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
             "voxibar: error 53 (file not found): no dico.txt in " +
                 std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() + " here or start voxibar -d FILE\n");
+                std::filesystem::canonical(Dictionary()).string() +
+                " here or start voxibar -d FILE\n");
 }
 
 // Without -d the command-line mode reads the nearest of ./lexicon.tsv, ./dico.txt, the
@@ -232,9 +235,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     const std::string& page = man.out;
-    for (const char* heading :
-         {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE", "ERRORS",
-          "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
+    for (const char* heading : {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE",
+                                "ERRORS", "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }

@@ -71,7 +71,8 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
     words >> name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6", "libutf8proc2"}))
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6",
+                                          "libutf8proc2"}))
       << depends.out;
 }
 

@@ -92,14 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
         GoodRow{"été\tete\tNM\t12.5\tboth\tderived\tété\n",
                 {"ete", "été", "NM", 12.5F, FS::BOTH, RS::DERIVED, "été"}},
         // Every escape, and the bytes around them kept.
-        GoodRow{"a\\tb\\nc\\rd\\\\e\tx\t\t\t\t\t\n", {"x", "a\tb\nc\rd\\e", "", {}, FS::NONE, RS::NONE, ""}},
+        GoodRow{"a\\tb\\nc\\rd\\\\e\tx\t\t\t\t\t\n",
+                {"x", "a\tb\nc\rd\\e", "", {}, FS::NONE, RS::NONE, ""}},
         // Empty fields but the forms: the entry has none of them.
         GoodRow{"bon\tb3\t\t\t\t\t\n", {"b3", "bon", "", {}, FS::NONE, RS::NONE, ""}},
-        GoodRow{"x\tx\tNA\t0\tsubtitles\t\tx\n", {"x", "x", "NA", 0.0F, FS::SUBTITLES, RS::NONE, "x"}},
-        GoodRow{"x\tx\tAV\t3\twikipedia\t\t\n", {"x", "x", "AV", 3.0F, FS::WIKIPEDIA, RS::NONE, ""}},
-        GoodRow{"x\tx\tAV\t3\testimated\t\t\n", {"x", "x", "AV", 3.0F, FS::ESTIMATED, RS::NONE, ""}},
+        GoodRow{"x\tx\tNA\t0\tsubtitles\t\tx\n",
+                {"x", "x", "NA", 0.0F, FS::SUBTITLES, RS::NONE, "x"}},
+        GoodRow{"x\tx\tAV\t3\twikipedia\t\t\n",
+                {"x", "x", "AV", 3.0F, FS::WIKIPEDIA, RS::NONE, ""}},
+        GoodRow{"x\tx\tAV\t3\testimated\t\t\n",
+                {"x", "x", "AV", 3.0F, FS::ESTIMATED, RS::NONE, ""}},
         // A CR before the line end (a table saved on another system) and no last line end.
-        GoodRow{"bon\tb3\tAJ\t1\t\t\tbon\r\n", {"b3", "bon", "AJ", 1.0F, FS::NONE, RS::NONE, "bon"}},
+        GoodRow{"bon\tb3\tAJ\t1\t\t\tbon\r\n",
+                {"b3", "bon", "AJ", 1.0F, FS::NONE, RS::NONE, "bon"}},
         GoodRow{"bon\tb3\tAJ\t1\t\t\tbon", {"b3", "bon", "AJ", 1.0F, FS::NONE, RS::NONE, "bon"}},
         // The longest forms taken.
         GoodRow{std::string(255, 'w') + "\t" + std::string(100, 'p') + "\t\t\t\t\t\n",
@@ -158,11 +163,10 @@ const std::string GOOD_ROW = "bon\tb3\tAJ\t1\tboth\tchecked\tbon\n";
 INSTANTIATE_TEST_SUITE_P(
     Tables, BadTableTest,
     testing::Values(
-        BadTable{"", {What::NO_ENTRY}},
-        BadTable{HEADER, {What::NO_ENTRY}},
-        BadTable{"written\tclass\n", At(What::TABLE_HEADER, 1, TC::PHONETIC)},
-        BadTable{"phonetic\tclass\n", At(What::TABLE_HEADER, 1, TC::WRITTEN)},
-        BadTable{"written\tphonetic\tlemma\tlemma\n", At(What::TABLE_HEADER, 1, TC::LEMMA)},
+        BadTable{"", {What::NO_ENTRY}}, BadTable{HEADER, {What::NO_ENTRY}},
+        BadTable{"written\tclass\n", At(What::TABLE_NO_COLUMN, 1, TC::PHONETIC)},
+        BadTable{"phonetic\tclass\n", At(What::TABLE_NO_COLUMN, 1, TC::WRITTEN)},
+        BadTable{"written\tphonetic\tlemma\tlemma\n", At(What::TABLE_COLUMN_TWICE, 1, TC::LEMMA)},
         BadTable{HEADER + GOOD_ROW + "bon\tb3\n", FieldCount(3, 2, 7)},
         BadTable{HEADER + GOOD_ROW + "\n" + GOOD_ROW, FieldCount(3, 1, 7)},
         BadTable{HEADER + "bon\tb3\tAJ\t1\tboth\tchecked\tbon\textra\n", FieldCount(2, 8, 7)},
@@ -198,8 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{HEADER + "bon\tb3\t\tnan\t\t\t\n", At(What::TABLE_VALUE, 2, TC::PER_MILLION)},
         BadTable{HEADER + "bon\tb3\t\t1e3\t\t\t\n", At(What::TABLE_VALUE, 2, TC::PER_MILLION)},
         BadTable{HEADER + "bon\tb3\t\t1 \t\t\t\n", At(What::TABLE_VALUE, 2, TC::PER_MILLION)},
-        BadTable{HEADER + "bon\tb3\t\t\tfilms\t\t\n", At(What::TABLE_VALUE, 2, TC::FREQUENCY_SOURCE)},
-        BadTable{HEADER + "bon\tb3\t\t\t\tChecked\t\n", At(What::TABLE_VALUE, 2, TC::READING_SOURCE)}));
+        BadTable{HEADER + "bon\tb3\t\t\tfilms\t\t\n",
+                 At(What::TABLE_VALUE, 2, TC::FREQUENCY_SOURCE)},
+        BadTable{HEADER + "bon\tb3\t\t\t\tChecked\t\n",
+                 At(What::TABLE_VALUE, 2, TC::READING_SOURCE)}));
 
 // The reader of any dictionary: the format told by the first bytes, never by the name.
 Lexicon Read(const std::string& bytes, std::size_t piece, const std::string& name) {
@@ -256,7 +262,7 @@ TEST(DictionaryFormat, ShortFilesAreDicoTxtAndAFailureWhileLookingComesAfterTheB
     Read("written", 2, "d");
     ADD_FAILURE();
   } catch (const DictionaryError& e) {
-    EXPECT_EQ(e.failure(), At(What::TABLE_HEADER, 1, TC::PHONETIC));
+    EXPECT_EQ(e.failure(), At(What::TABLE_NO_COLUMN, 1, TC::PHONETIC));
   }
 }
 
@@ -306,7 +312,8 @@ TEST(ShippedLexicon, ReadsEveryRowWithItsColumns) {
   const Lexicon lexicon = LoadLexicon(VOXIBAR_SOURCE_DIR "/data/lexicon.tsv");
   std::ifstream file(VOXIBAR_SOURCE_DIR "/data/lexicon.tsv", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-  EXPECT_EQ(lexicon.size(), static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - 1);
+  EXPECT_EQ(lexicon.size(),
+            static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - 1);
   std::size_t with_frequency = 0, with_lemma = 0, with_class = 0;
   for (std::size_t e = 0; e < lexicon.size(); ++e) {
     with_frequency += lexicon.PerMillion(e).has_value();
