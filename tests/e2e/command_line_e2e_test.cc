@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -272,6 +274,18 @@ TEST_F(CommandLineE2e, HelpAndVersion) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Run({"-h", "beau"}).out, help.out);
+  // Every option in both --help and the manual (where troff writes a dash \-).
+  std::ifstream page(VOXIBAR_SOURCE_DIR "/docs/voxibar.1");
+  const std::string manual((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  for (const std::string option :
+       {"rule", "onset", "rhyme", "contrast", "all", "table", "count", "unit", "syllables",
+        "class", "min-freq", "where", "sort", "limit", "ignore-case", "ipa", "phonemes", "long",
+        "header", "dictionary", "encoding", "verbose", "help", "version"}) {
+    EXPECT_NE(help.out.find("--" + option), std::string::npos) << option;
+    std::string troff = "\\-\\-";
+    for (const char c : option) troff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(troff), std::string::npos) << option;
+  }
 
   const CommandResult version = Run({"-V"});
   EXPECT_EQ(version.status, 0);
