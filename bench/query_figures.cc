@@ -52,7 +52,8 @@ Ran TimeRun(const std::vector<std::string>& args) {
   using namespace std::chrono;
   const auto start = steady_clock::now();
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) Fail("cannot start");
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    Fail("cannot start");
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
@@ -93,13 +94,14 @@ Figures Measure(const std::string& dictionary, int runs) {
 }
 
 void Print(const char* name, const Figures& f, bool last) {
-  std::printf("  \"%s\": {\"entries\": %zu, \"word_ms\": %.2f, \"word_table_ms\": %.2f, "
-              "\"whole_table_ms\": %.1f, \"whole_to_word\": %.1f, \"whole_to_word_table\": %.1f, "
-              "\"whole_peak_bytes_per_entry\": %.0f}%s\n",
-              name, f.entries, f.word_ms, f.word_table_ms, f.whole_table_ms,
-              f.whole_table_ms / f.word_ms, f.whole_table_ms / f.word_table_ms,
-              static_cast<double>(f.whole_peak_kb) * 1024 / static_cast<double>(f.entries),
-              last ? "" : ",");
+  std::printf(
+      "  \"%s\": {\"entries\": %zu, \"word_ms\": %.2f, \"word_table_ms\": %.2f, "
+      "\"whole_table_ms\": %.1f, \"whole_to_word\": %.1f, \"whole_to_word_table\": %.1f, "
+      "\"whole_peak_bytes_per_entry\": %.0f}%s\n",
+      name, f.entries, f.word_ms, f.word_table_ms, f.whole_table_ms, f.whole_table_ms / f.word_ms,
+      f.whole_table_ms / f.word_table_ms,
+      static_cast<double>(f.whole_peak_kb) * 1024 / static_cast<double>(f.entries),
+      last ? "" : ",");
 }
 
 }  // namespace

@@ -114,9 +114,11 @@ void AppendMatch(const lexicon::Lexicon& lexicon, const Query& query, const Answ
   }
   if (query.long_rows) {
     out += '\t';
-    AppendClasses(out, lexicon, row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
+    AppendClasses(out, lexicon,
+                  row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
     out += '\t';
-    out += Frequency(lexicon, row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
+    out +=
+        Frequency(lexicon, row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
   }
   if (row.other) {
     out += '\t';
@@ -131,8 +133,9 @@ void AppendMatch(const lexicon::Lexicon& lexicon, const Query& query, const Answ
     // A pair's own members: the position where the first has a; a word's match: the edit
     // from the word.
     if (row.change) {
-      const std::size_t size =
-          row.other ? lexicon.Phonetic(row.entry).size() : answer.readings.empty() ? 0 : answer.readings.front().size();
+      const std::size_t size = row.other                 ? lexicon.Phonetic(row.entry).size()
+                               : answer.readings.empty() ? 0
+                                                         : answer.readings.front().size();
       if (query.contrast) {
         out += lexicon::PlaceName(lexicon::PlaceOf(row.change->position, size));
       } else {
@@ -168,8 +171,8 @@ void AppendTableRow(const lexicon::Lexicon& lexicon, const Query& query, const A
   AppendClasses(out, lexicon, answer.own);
   for (const std::string& cell :
        {Decimal(m.frequency, 6), std::to_string(m.syllables), std::to_string(m.homophones),
-        std::to_string(m.neighbours), std::to_string(m.substitutions),
-        std::to_string(m.additions), std::to_string(m.deletions),
+        std::to_string(m.neighbours), std::to_string(m.substitutions), std::to_string(m.additions),
+        std::to_string(m.deletions),
         m.frequency ? std::to_string(m.more_frequent_neighbours) : std::string(),
         Decimal(m.neighbour_log_frequency), Decimal(m.fwcp), std::to_string(m.cohort),
         std::to_string(m.uniqueness_point), std::to_string(m.rhymes)}) {

@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
-#include <optional>
-#include <algorithm>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 #include "encoding/printable.h"
 #include "lexicon/phoneme_code.h"
@@ -177,6 +179,16 @@ std::string Invalid(int c, std::string_view argument, std::string_view valid) {
          std::string(valid) + ")";
 }
 
+// The value named name among names.
+template <class Value>
+std::optional<Value> Named(std::string_view name,
+                           std::initializer_list<std::pair<std::string_view, Value>> names) {
+  for (const auto& [known, value] : names) {
+    if (known == name) return value;
+  }
+  return std::nullopt;
+}
+
 // A whole decimal number of at most max.
 std::optional<std::size_t> Number(std::string_view text, std::size_t max) {
   std::size_t value = 0;
@@ -348,16 +360,10 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         given.count = true;
         break;
       case 'u': {
-        const std::string_view unit = optarg;
-        if (unit == "word") {
-          q.unit = Unit::WORD;
-        } else if (unit == "pronunciation") {
-          q.unit = Unit::PRONUNCIATION;
-        } else if (unit == "entry") {
-          q.unit = Unit::ENTRY;
-        } else {
-          return Refused(Invalid(c, optarg, "word, pronunciation, entry"));
-        }
+        const auto unit = Named<Unit>(
+            optarg, {{"word", Unit::WORD}, {"pronunciation", Unit::PRONUNCIATION}, {"entry", Unit::ENTRY}});
+        if (!unit) return Refused(Invalid(c, optarg, "word, pronunciation, entry"));
+        q.unit = *unit;
         given.unit = true;
         break;
       }
@@ -387,16 +393,11 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         given.filters = true;
         break;
       case SORT: {
-        const std::string_view order = optarg;
-        if (order == "dictionary") {
-          q.order = Order::DICTIONARY;
-        } else if (order == "frequency") {
-          q.order = Order::FREQUENCY;
-        } else if (order == "alpha") {
-          q.order = Order::ALPHA;
-        } else {
-          return Refused(Invalid(c, optarg, "dictionary, frequency, alpha"));
-        }
+        const auto order = Named<Order>(optarg, {{"dictionary", Order::DICTIONARY},
+                                                 {"frequency", Order::FREQUENCY},
+                                                 {"alpha", Order::ALPHA}});
+        if (!order) return Refused(Invalid(c, optarg, "dictionary, frequency, alpha"));
+        q.order = *order;
         given.sort = true;
         break;
       }

@@ -14,7 +14,7 @@
 namespace command_line {
 
 enum class DictionaryEncoding {
-  AUTO,   // UTF-8 when every written form is UTF-8 and some is not ASCII, else CP437
+  AUTO,  // UTF-8 when every written form is UTF-8 and some is not ASCII, else CP437
   UTF8,
   CP437,
 };

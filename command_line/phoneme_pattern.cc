@@ -24,8 +24,7 @@ std::string ExpandPhonemeClasses(std::string_view where) {
     }
     if (in_brackets && c == ']') in_brackets = false;
     if (c == 'V' || c == 'C') {
-      const std::string_view codes =
-          c == 'V' ? lexicon::VowelCodes() : lexicon::ConsonantCodes();
+      const std::string_view codes = c == 'V' ? lexicon::VowelCodes() : lexicon::ConsonantCodes();
       if (in_brackets) {
         out += codes;
       } else {

@@ -26,24 +26,7 @@ std::string CaselessUtf8(std::string_view utf8) {
   const auto folded = encoding::Normalized(utf8, encoding::NormalForm::CASELESS);
   std::string out;
   if (!folded) return out;
-  for (const char32_t cp : *folded) {
-    // UTF-8 by hand: the code points come from utf8proc, all valid.
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
+  for (const char32_t cp : *folded) encoding::AppendUtf8(out, cp);
   return out;
 }
 
@@ -83,6 +66,15 @@ lexicon::CountUnit CountUnitOf(Unit unit) {
   return lexicon::CountUnit::ENTRY;
 }
 
+// rows in the order of keys: pairs of a sort key and the row's place.
+template <class Key>
+void Reorder(std::vector<MatchRow>& rows, const std::vector<std::pair<Key, std::size_t>>& keys) {
+  std::vector<MatchRow> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+  rows = std::move(sorted);
+}
+
 }  // namespace
 
 bool QueryRunner::HasFrequencies() const {
@@ -96,13 +88,15 @@ bool QueryRunner::HasFrequencies() const {
 std::vector<double> QueryRunner::Frequencies() const {
   if (!HasFrequencies()) return {};
   std::vector<double> frequencies(lexicon_.size());
-  for (std::size_t e = 0; e < lexicon_.size(); ++e) frequencies[e] = lexicon_.PerMillion(e).value_or(0);
+  for (std::size_t e = 0; e < lexicon_.size(); ++e)
+    frequencies[e] = lexicon_.PerMillion(e).value_or(0);
   return frequencies;
 }
 
 double QueryRunner::FrequencyOf(const MatchRow& row) const {
   double f = lexicon_.PerMillion(row.entry).value_or(0);
-  for (const std::uint32_t e : row.entries) f = std::max<double>(f, lexicon_.PerMillion(e).value_or(0));
+  for (const std::uint32_t e : row.entries)
+    f = std::max<double>(f, lexicon_.PerMillion(e).value_or(0));
   return f;
 }
 
@@ -275,8 +269,8 @@ void QueryRunner::Collect(const Query& query, const std::optional<std::string>& 
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) {
       if (written && lexicon_.Written(e) == *written) continue;
       for (const std::string& r : answer.readings) {
-        const auto at = lexicon::ContrastAt(r, lexicon_.Phonetic(e), query.contrast->a,
-                                            query.contrast->b);
+        const auto at =
+            lexicon::ContrastAt(r, lexicon_.Phonetic(e), query.contrast->a, query.contrast->b);
         if (!at) continue;
         add(e, 1);
         break;
@@ -287,8 +281,8 @@ void QueryRunner::Collect(const Query& query, const std::optional<std::string>& 
   const Relation relation = query.relation;
   if (const auto rule = lexicon::RuleOf(relation)) {
     lexicon::MatchFinder& finder = FinderFor(*rule);
-    const lexicon::Query asked = written ? lexicon::Query::Word(*written)
-                                         : lexicon::Query::Reading(answer.readings.front());
+    const lexicon::Query asked =
+        written ? lexicon::Query::Word(*written) : lexicon::Query::Reading(answer.readings.front());
     const lexicon::Matches& matches = finder.Find(asked);
     const bool entry_lines = query.unit == Unit::ENTRY;
     // The empty entry has no class, frequency or phonemes to filter by.
@@ -299,7 +293,8 @@ void QueryRunner::Collect(const Query& query, const std::optional<std::string>& 
       if (!IsOldRule(relation) || relation == Relation::RHYME) {
         bool related = false;
         for (const std::string& r : answer.readings) {
-          related = related || lexicon::Relates(relation, query.parameters, r, lexicon_.Phonetic(e));
+          related =
+              related || lexicon::Relates(relation, query.parameters, r, lexicon_.Phonetic(e));
         }
         if (!related) continue;
       }
@@ -380,20 +375,14 @@ void QueryRunner::Order(const Query& query, Answer& answer) const {
       if (a.first != b.first) return a.first < b.first;
       return lexicon_.Written(rows[a.second].entry) < lexicon_.Written(rows[b.second].entry);
     });
-    std::vector<MatchRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
-    rows = std::move(sorted);
+    Reorder(rows, keys);
   }
   if (query.order == Order::FREQUENCY) {
     std::vector<std::pair<double, std::size_t>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {FrequencyOf(rows[i]), i};
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<MatchRow> sorted;
-    sorted.reserve(rows.size());
-    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
-    rows = std::move(sorted);
+    Reorder(rows, keys);
   }
   // A poet's rhymes: the richest first.
   if (query.relation == Relation::RHYME && !query.contrast && !query.whole_lexicon) {

@@ -44,7 +44,7 @@ struct MatchRow {
 struct Answer {
   enum class Status {
     FOUND,
-    NOT_FOUND,     // suggestions hold the closest spellings
+    NOT_FOUND,  // suggestions hold the closest spellings
     NOT_UTF8,
     NOT_IN_CP437,  // a character the dictionary's character set lacks
     NOT_A_CODE,    // /CODE/ with a symbol that is no phoneme

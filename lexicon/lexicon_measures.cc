@@ -32,7 +32,9 @@ std::optional<std::string> RhymeEnd(std::string_view reading, std::size_t rhyme)
 
 LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> frequencies,
                                  CountUnit unit, RelationParameters parameters)
-    : lexicon_(lexicon), frequencies_(std::move(frequencies)), unit_(unit),
+    : lexicon_(lexicon),
+      frequencies_(std::move(frequencies)),
+      unit_(unit),
       parameters_(parameters) {
   const std::size_t n = lexicon.size();
   std::vector<std::pair<std::string_view, std::uint32_t>> filed(n);
@@ -172,7 +174,8 @@ std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<st
     if (form.size() < part.size()) return false;
     return std::equal(part.begin(), part.end(), form.rbegin());
   };
-  if (std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return p == parts[0]; })) {
+  if (std::all_of(parts.begin(), parts.end(),
+                  [&](const std::string& p) { return p == parts[0]; })) {
     // One part: the range's units counted once for every word that shares it, the word's
     // own share taken off.
     auto [at, fresh] = sorted.counted.try_emplace(parts[0], 0);
@@ -232,7 +235,9 @@ LexiconMeasures::NeighbourTallies LexiconMeasures::Neighbours(
       bool of_kind[3];
       for (int k = 0; k < 3; ++k) {
         of_kind[k] = readings.size() == 1
-                         ? (form.size() > readings[0].size() ? 1 : form.size() < readings[0].size() ? 2 : 0) == k
+                         ? (form.size() > readings[0].size()   ? 1
+                            : form.size() < readings[0].size() ? 2
+                                                               : 0) == k
                          : std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {
                              return Relates(KINDS[k], parameters_, r, form);
                            });

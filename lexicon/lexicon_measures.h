@@ -76,14 +76,13 @@ class LexiconMeasures {
   // (or end) with a given part: a range of keys. The units of a range are counted once
   // per distinct part and kept.
   struct SortedForms {
-    std::string reversed;                 // the forms reversed, one after another
-    std::vector<std::string_view> keys;   // sorted: the groups' keys, or in reversed
-    std::vector<std::uint32_t> groups;  // the group of each key
+    std::string reversed;                // the forms reversed, one after another
+    std::vector<std::string_view> keys;  // sorted: the groups' keys, or in reversed
+    std::vector<std::uint32_t> groups;   // the group of each key
     std::unordered_map<std::string, std::size_t> counted;
   };
   void Sort(SortedForms& sorted, bool reversed) const;
-  std::pair<std::size_t, std::size_t> Range(const SortedForms& sorted,
-                                            std::string_view part) const;
+  std::pair<std::size_t, std::size_t> Range(const SortedForms& sorted, std::string_view part) const;
   // The unit entry e counts as (its written form, its group, itself), and their number.
   std::uint32_t UnitOf(std::uint32_t e) const;
   std::size_t Units() const;

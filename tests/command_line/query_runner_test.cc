@@ -14,9 +14,14 @@
 
 #include "command_line/answer_text.h"
 #include "lexicon/lexicon.h"
+#include "tests/support/phoneme_definitions.h"
 
 namespace command_line {
 namespace {
+
+using test_definitions::CommonEnd;
+using test_definitions::EditDistance;
+using test_definitions::LastVowelOn;
 
 using lexicon::Relation;
 
@@ -28,13 +33,13 @@ struct FixtureEntry {
 };
 
 const FixtureEntry FIXTURE[] = {
-    {"b3", "bon", "NA", 673},   {"b3", "bons", "NA", 50},   {"b3d", "bond", "NM", 10},
-    {"d3", "don", "NM", 100},   {"p3", "pont", "NM", 80},   {"bOn", "bonne", "AJ", 200},
-    {"b3b", "bombe", "NM", 30}, {"b3b3", "bonbon", "NM", 5}, {"bal3", "ballon", "NM", 20},
-    {"fil", "fils", "NM", 335}, {"fis", "fils", "NM", 335}, {"fil", "fil", "NM", 50},
-    {"fil", "file", "VB", 40},  {"p5", "pain", "NM", 300},  {"b5", "bain", "NM", 60},
-    {"p5", "pin", "NM", 20},    {"pOm", "pomme", "NM", 90}, {"bOm", "baume", "NM", 10},
-    {"lap5", "lapin", "NM", 30}, {"kRi", "cri", "NM", 15},  {"ete", "\x82t\x82", "VB", 1150},
+    {"b3", "bon", "NA", 673},    {"b3", "bons", "NA", 50},    {"b3d", "bond", "NM", 10},
+    {"d3", "don", "NM", 100},    {"p3", "pont", "NM", 80},    {"bOn", "bonne", "AJ", 200},
+    {"b3b", "bombe", "NM", 30},  {"b3b3", "bonbon", "NM", 5}, {"bal3", "ballon", "NM", 20},
+    {"fil", "fils", "NM", 335},  {"fis", "fils", "NM", 335},  {"fil", "fil", "NM", 50},
+    {"fil", "file", "VB", 40},   {"p5", "pain", "NM", 300},   {"b5", "bain", "NM", 60},
+    {"p5", "pin", "NM", 20},     {"pOm", "pomme", "NM", 90},  {"bOm", "baume", "NM", 10},
+    {"lap5", "lapin", "NM", 30}, {"kRi", "cri", "NM", 15},    {"ete", "\x82t\x82", "VB", 1150},
 };
 
 lexicon::Lexicon Fixture() {
@@ -50,25 +55,7 @@ lexicon::Lexicon Fixture() {
   return lexicon;
 }
 
-std::size_t Levenshtein(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
 
-std::string LastVowelOn(const std::string& form) {
-  const std::size_t at = form.find_last_of("aeEioOuy29#5@31");
-  return at == std::string::npos ? std::string() : form.substr(at);
-}
 
 // The entries relation gives word, read from its definition.
 std::set<std::uint32_t> ByDefinition(const lexicon::Lexicon& lexicon, const std::string& word,
@@ -88,11 +75,12 @@ std::set<std::uint32_t> ByDefinition(const lexicon::Lexicon& lexicon, const std:
     const bool homophone = std::find(readings.begin(), readings.end(), f) != readings.end();
     bool related = false;
     for (const std::string& r : readings) {
-      const std::size_t d = Levenshtein(r, f);
+      const std::size_t d = EditDistance(r, f);
       switch (relation) {
         case Relation::SOUND: {
           std::size_t differences = std::max(r.size(), f.size()) - std::min(r.size(), f.size());
-          for (std::size_t k = 0; k < std::min(r.size(), f.size()); ++k) differences += r[k] != f[k];
+          for (std::size_t k = 0; k < std::min(r.size(), f.size()); ++k)
+            differences += r[k] != f[k];
           related = related || differences <= 1;
           break;
         }
@@ -112,10 +100,9 @@ std::set<std::uint32_t> ByDefinition(const lexicon::Lexicon& lexicon, const std:
           related = related || (!own && f == r);
           break;
         case Relation::RHYME: {
-          std::size_t end = 0;
-          while (end < r.size() && end < f.size() && r[r.size() - 1 - end] == f[f.size() - 1 - end]) ++end;
-          related = related || (!own && !LastVowelOn(r).empty() && LastVowelOn(r) == LastVowelOn(f) &&
-                                end >= p.rhyme);
+          const std::size_t end = CommonEnd(r, f);
+          related = related || (!own && !LastVowelOn(r).empty() &&
+                                LastVowelOn(r) == LastVowelOn(f) && end >= p.rhyme);
           break;
         }
         case Relation::COHORT:
@@ -125,7 +112,8 @@ std::set<std::uint32_t> ByDefinition(const lexicon::Lexicon& lexicon, const std:
           related = related || (!own && f.size() > r.size() && f.find(r) != std::string::npos);
           break;
         case Relation::EMBEDDED:
-          related = related || (!own && !f.empty() && f.size() < r.size() && r.find(f) != std::string::npos);
+          related = related ||
+                    (!own && !f.empty() && f.size() < r.size() && r.find(f) != std::string::npos);
           break;
       }
     }
@@ -191,92 +179,118 @@ Query Q(std::string word, void (*set)(Query&) = nullptr) {
 
 const ListingCase LISTINGS[] = {
     // fils has two readings: a written form is one row, an entry one each.
-    {"WordUnitListsAFormOnce", Q("/fil/", [](Query& q) { q.relation = Relation::HOMOPHONE; }),
+    {"WordUnitListsAFormOnce",
+     Q("/fil/", [](Query& q) { q.relation = Relation::HOMOPHONE; }),
      {"fils", "fil", "file"}},
     {"PronunciationUnit",
-     Q("fil", [](Query& q) {
-       q.relation = Relation::NEIGHBOUR;
-       q.unit = Unit::PRONUNCIATION;
-     }),
+     Q("fil",
+       [](Query& q) {
+         q.relation = Relation::NEIGHBOUR;
+         q.unit = Unit::PRONUNCIATION;
+       }),
      {"fis"}},
     {"EntryUnit",
-     Q("/fi/", [](Query& q) {
-       q.relation = Relation::ADDITION;
-       q.unit = Unit::ENTRY;
-     }),
+     Q("/fi/",
+       [](Query& q) {
+         q.relation = Relation::ADDITION;
+         q.unit = Unit::ENTRY;
+       }),
      {"fils", "fils", "fil", "file"}},
     // The richest rhymes first, then in dictionary order.
-    {"RhymesRichestFirst", Q("bon", [](Query& q) { q.relation = Relation::RHYME; }),
+    {"RhymesRichestFirst",
+     Q("bon", [](Query& q) { q.relation = Relation::RHYME; }),
      {"bons", "bonbon", "don", "pont", "ballon"}},
     {"RhymeOfAtLeastTwo",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::RHYME;
-       q.parameters.rhyme = 2;
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::RHYME;
+         q.parameters.rhyme = 2;
+       }),
      {"bons", "bonbon"}},
-    {"Cohort", Q("bon", [](Query& q) { q.relation = Relation::COHORT; }),
+    {"Cohort",
+     Q("bon", [](Query& q) { q.relation = Relation::COHORT; }),
      {"bons", "bond", "bombe", "bonbon"}},
     {"Carriers", Q("pin", [](Query& q) { q.relation = Relation::CARRIER; }), {"lapin"}},
     {"Embedded", Q("lapin", [](Query& q) { q.relation = Relation::EMBEDDED; }), {"pain", "pin"}},
-    {"ContrastOfAWord", Q("pain", [](Query& q) { q.contrast = Contrast{'p', 'b'}; }), {"bain"}},
-    {"ContrastEitherWay", Q("baume", [](Query& q) { q.contrast = Contrast{'p', 'b'}; }),
+    {"ContrastOfAWord",
+     Q("pain",
+       [](Query& q) {
+         q.contrast = Contrast{'p', 'b'};
+       }),
+     {"bain"}},
+    {"ContrastEitherWay",
+     Q("baume",
+       [](Query& q) {
+         q.contrast = Contrast{'p', 'b'};
+       }),
      {"pomme"}},
-    {"Where", Q("bon", [](Query& q) { q.where = "^bV"; }), {"bon", "bons", "bond", "bombe", "bain"}},
+    {"Where",
+     Q("bon", [](Query& q) { q.where = "^bV"; }),
+     {"bon", "bons", "bond", "bombe", "bain"}},
     {"Syllables",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::COHORT;
-       q.syllables = SyllableRange{2, 2};
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::COHORT;
+         q.syllables = SyllableRange{2, 2};
+       }),
      {"bonbon"}},
     {"Class",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::COHORT;
-       q.classes = {"NA", "AJ"};
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::COHORT;
+         q.classes = {"NA", "AJ"};
+       }),
      {"bons"}},
     {"MinFrequency", Q("bon", [](Query& q) { q.min_frequency = 100; }), {"bon", "don"}},
     {"ByFrequency",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::NEIGHBOUR;
-       q.order = Order::FREQUENCY;
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::NEIGHBOUR;
+         q.order = Order::FREQUENCY;
+       }),
      {"don", "pont", "bain", "bombe", "bond"}},
     {"Alphabetical",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::NEIGHBOUR;
-       q.order = Order::ALPHA;
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::NEIGHBOUR;
+         q.order = Order::ALPHA;
+       }),
      {"bain", "bombe", "bond", "don", "pont"}},
     {"Limit",
-     Q("bon", [](Query& q) {
-       q.relation = Relation::NEIGHBOUR;
-       q.limit = 2;
-     }),
+     Q("bon",
+       [](Query& q) {
+         q.relation = Relation::NEIGHBOUR;
+         q.limit = 2;
+       }),
      {"bond", "don"}},
     {"CaseIgnored",
-     Q("BON", [](Query& q) {
-       q.relation = Relation::HOMOPHONE;
-       q.ignore_case = true;
-     }),
+     Q("BON",
+       [](Query& q) {
+         q.relation = Relation::HOMOPHONE;
+         q.ignore_case = true;
+       }),
      {"bons"}},
     {"AccentsKeptWhenCaseIgnored",
-     Q("\xc3\x89T\xc3\x89", [](Query& q) {  // ÉTÉ
-       q.relation = Relation::SOUND;
-       q.ignore_case = true;
-     }),
+     Q("\xc3\x89T\xc3\x89",
+       [](Query& q) {  // ÉTÉ
+         q.relation = Relation::SOUND;
+         q.ignore_case = true;
+       }),
      {"\x82t\x82"}},
     {"PronunciationInIpa",
-     Q("/p\xc9\x9b\xcc\x83/", [](Query& q) {  // /pɛ̃/
-       q.relation = Relation::HOMOPHONE;
-       q.ipa = true;
-     }),
+     Q("/p\xc9\x9b\xcc\x83/",
+       [](Query& q) {  // /pɛ̃/
+         q.relation = Relation::HOMOPHONE;
+         q.ipa = true;
+       }),
      {"pain", "pin"}},
     {"WholeLexiconFiltered",
-     Q("", [](Query& q) {
-       q.whole_lexicon = true;
-       q.where = "5$";
-       q.syllables = SyllableRange{2, 9};
-     }),
+     Q("",
+       [](Query& q) {
+         q.whole_lexicon = true;
+         q.where = "5$";
+         q.syllables = SyllableRange{2, 9};
+       }),
      {"lapin"}},
 };
 

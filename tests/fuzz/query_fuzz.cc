@@ -20,9 +20,16 @@ namespace {
 const lexicon::Lexicon& Fixture() {
   static const lexicon::Lexicon lexicon = [] {
     lexicon::Lexicon l;
-    for (const auto& [p, w] : {std::pair{"b3", "bon"}, {"b3d", "bond"}, {"p3", "pont"},
-                               {"fil", "fils"}, {"fis", "fils"}, {"p5", "pain"}, {"b5", "bain"},
-                               {"lap5", "lapin"}, {"ete", "\x82t\x82"}, {"a", "a"}}) {
+    for (const auto& [p, w] : {std::pair{"b3", "bon"},
+                               {"b3d", "bond"},
+                               {"p3", "pont"},
+                               {"fil", "fils"},
+                               {"fis", "fils"},
+                               {"p5", "pain"},
+                               {"b5", "bain"},
+                               {"lap5", "lapin"},
+                               {"ete", "\x82t\x82"},
+                               {"a", "a"}}) {
       l.Add(p, w);
     }
     return l;
@@ -63,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   command_line::AppendRows(lexicon, query, answer, "", out);
   FUZZ_CHECK(encoding::CodePoints(out).has_value(), "rows not UTF-8");
   if (answer.status != command_line::Answer::Status::FOUND) {
-    FUZZ_CHECK(encoding::CodePoints(command_line::NotFoundMessage(lexicon, query, answer)).has_value(),
-               "message not UTF-8");
+    FUZZ_CHECK(
+        encoding::CodePoints(command_line::NotFoundMessage(lexicon, query, answer)).has_value(),
+        "message not UTF-8");
   }
   return 0;
 }

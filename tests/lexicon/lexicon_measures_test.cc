@@ -17,11 +17,16 @@
 
 #include "lexicon/dictionary_reader.h"
 #include "lexicon/lexicon.h"
+#include "tests/support/phoneme_definitions.h"
 
 namespace lexicon {
 namespace {
 
-constexpr std::string_view VOWELS = "aeEioOuy29#5@31";
+using test_definitions::CommonEnd;
+using test_definitions::EditDistance;
+using test_definitions::LastVowelOn;
+
+constexpr std::string_view VOWELS = test_definitions::VOWELS;
 
 struct Word {
   std::vector<std::uint32_t> entries;
@@ -45,31 +50,8 @@ std::vector<Word> WordsOf(const Lexicon& lexicon) {
   return words;
 }
 
-std::size_t Distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-      diagonal = up;
-    }
-  }
-  return row[b.size()];
-}
 
-std::string LastVowelOn(const std::string& form) {
-  const std::size_t at = form.find_last_of(VOWELS);
-  return at == std::string::npos ? std::string() : form.substr(at);
-}
 
-std::size_t CommonEnd(const std::string& a, const std::string& b) {
-  std::size_t n = 0;
-  while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
-  return n;
-}
 
 // Counts of the entries that pass, in unit: distinct written forms, phonetic forms, or all.
 template <class Pass>
@@ -100,32 +82,32 @@ WordMeasures BruteForce(const Lexicon& lexicon, const Word& word, CountUnit unit
   };
   WordMeasures m;
   const std::string& first = word.readings.front();
-  m.syllables = static_cast<int>(std::count_if(first.begin(), first.end(), [](char c) {
-    return VOWELS.find(c) != std::string_view::npos;
-  }));
+  m.syllables = static_cast<int>(std::count_if(
+      first.begin(), first.end(), [](char c) { return VOWELS.find(c) != std::string_view::npos; }));
   m.homophones = CountOf(lexicon, unit, [&](std::uint32_t e) { return other(e) && homophone(e); });
   const auto neighbour_of = [&](auto kind) {
     const auto related = any(kind);
-    return CountOf(lexicon, unit, [&](std::uint32_t e) {
-      return other(e) && !homophone(e) && related(e);
-    });
+    return CountOf(lexicon, unit,
+                   [&](std::uint32_t e) { return other(e) && !homophone(e) && related(e); });
   };
-  m.neighbours = neighbour_of([](const std::string& r, const std::string& f) { return Distance(r, f) == 1; });
+  m.neighbours =
+      neighbour_of([](const std::string& r, const std::string& f) { return EditDistance(r, f) == 1; });
   m.substitutions = neighbour_of([](const std::string& r, const std::string& f) {
-    return f.size() == r.size() && Distance(r, f) == 1;
+    return f.size() == r.size() && EditDistance(r, f) == 1;
   });
   m.additions = neighbour_of([](const std::string& r, const std::string& f) {
-    return f.size() == r.size() + 1 && Distance(r, f) == 1;
+    return f.size() == r.size() + 1 && EditDistance(r, f) == 1;
   });
   m.deletions = neighbour_of([](const std::string& r, const std::string& f) {
-    return f.size() + 1 == r.size() && Distance(r, f) == 1;
+    return f.size() + 1 == r.size() && EditDistance(r, f) == 1;
   });
   const auto cohort = any([&](const std::string& r, const std::string& f) {
     return !r.empty() && f.starts_with(r.substr(0, std::min(p.onset, r.size())));
   });
   m.cohort = CountOf(lexicon, unit, [&](std::uint32_t e) { return other(e) && cohort(e); });
   const auto rhyme = any([&](const std::string& r, const std::string& f) {
-    return !LastVowelOn(r).empty() && LastVowelOn(r) == LastVowelOn(f) && CommonEnd(r, f) >= p.rhyme;
+    return !LastVowelOn(r).empty() && LastVowelOn(r) == LastVowelOn(f) &&
+           CommonEnd(r, f) >= p.rhyme;
   });
   m.rhymes = CountOf(lexicon, unit, [&](std::uint32_t e) { return other(e) && rhyme(e); });
   m.uniqueness_point = first.size() + 1;
@@ -146,13 +128,13 @@ WordMeasures BruteForce(const Lexicon& lexicon, const Word& word, CountUnit unit
 Lexicon Fixture() {
   Lexicon lexicon;
   for (const auto& [phonetic, written] : std::vector<std::pair<std::string, std::string>>{
-           {"b3", "bon"},   {"b3", "bons"},   {"b3d", "bond"},   {"d3", "don"},
-           {"p3", "pont"},  {"bOn", "bonne"}, {"b3b", "bombe"},  {"b3b3", "bonbon"},
-           {"bal3", "ballon"}, {"fil", "fils"}, {"fis", "fils"}, {"fil", "fil"},
-           {"fil", "file"}, {"ete", "\x82t\x82"}, {"etE", "\x82tais"}, {"te", "th\x82"},
-           {"p5", "pain"},  {"b5", "bain"},   {"p5", "pin"},     {"m5", "main"},
-           {"p5s", "pince"}, {"a", "a"},      {"a", "\x85"},     {"ba", "bas"},
-           {"kRi", "cri"},  {"kRje", "crier"}, {"S", "chut"}}) {
+           {"b3", "bon"},      {"b3", "bons"},       {"b3d", "bond"},     {"d3", "don"},
+           {"p3", "pont"},     {"bOn", "bonne"},     {"b3b", "bombe"},    {"b3b3", "bonbon"},
+           {"bal3", "ballon"}, {"fil", "fils"},      {"fis", "fils"},     {"fil", "fil"},
+           {"fil", "file"},    {"ete", "\x82t\x82"}, {"etE", "\x82tais"}, {"te", "th\x82"},
+           {"p5", "pain"},     {"b5", "bain"},       {"p5", "pin"},       {"m5", "main"},
+           {"p5s", "pince"},   {"a", "a"},           {"a", "\x85"},       {"ba", "bas"},
+           {"kRi", "cri"},     {"kRje", "crier"},    {"S", "chut"}}) {
     lexicon.Add(phonetic, written);
   }
   return lexicon;
@@ -173,8 +155,8 @@ void ExpectCounts(const WordMeasures& got, const WordMeasures& want, const std::
 TEST(LexiconMeasures, EveryWordOfAFixtureAsBruteForceCountsIt) {
   const Lexicon lexicon = Fixture();
   for (const CountUnit unit : {CountUnit::WORD, CountUnit::PRONUNCIATION, CountUnit::ENTRY}) {
-    for (const RelationParameters p : {RelationParameters{2, 0}, RelationParameters{1, 2},
-                                       RelationParameters{3, 3}}) {
+    for (const RelationParameters p :
+         {RelationParameters{2, 0}, RelationParameters{1, 2}, RelationParameters{3, 3}}) {
       LexiconMeasures measures(lexicon, {}, unit, p);
       for (const Word& w : WordsOf(lexicon)) {
         SCOPED_TRACE(testing::Message() << "unit " << static_cast<int>(unit) << ", onset "
@@ -201,7 +183,7 @@ TEST(LexiconMeasures, FixtureValuesByHand) {
   const WordMeasures bon = of("bon");
   EXPECT_EQ(bon.homophones, 1u);
   EXPECT_EQ(bon.neighbours, 6u);
-  EXPECT_EQ(bon.additions, 2u);  // bond, bombe
+  EXPECT_EQ(bon.additions, 2u);         // bond, bombe
   EXPECT_EQ(bon.uniqueness_point, 3u);  // b3 starts b3d, b3b and b3b3
   // fils, read fil and fis: fil and file sound as one of them.
   const WordMeasures fils = of("fils");
@@ -236,7 +218,7 @@ TEST(LexiconMeasures, FrequencyMeasures) {
         const std::string form(lexicon.Phonetic(e));
         const bool homophone = std::count(w.readings.begin(), w.readings.end(), form) > 0;
         const bool near = std::any_of(w.readings.begin(), w.readings.end(),
-                                      [&](const std::string& r) { return Distance(r, form) == 1; });
+                                      [&](const std::string& r) { return EditDistance(r, form) == 1; });
         if (lexicon.Written(e) == own || homophone || !near) continue;
         const std::string written(lexicon.Written(e));
         if (unit == CountUnit::ENTRY) neighbours.push_back(frequencies[e]);
@@ -262,7 +244,9 @@ TEST(LexiconMeasures, FrequencyMeasures) {
         EXPECT_FALSE(m.neighbour_log_frequency) << own;
       } else {
         ASSERT_TRUE(m.neighbour_log_frequency) << own;
-        EXPECT_NEAR(*m.neighbour_log_frequency, logs / static_cast<double>(neighbours.size()), 1e-12) << own;
+        EXPECT_NEAR(*m.neighbour_log_frequency, logs / static_cast<double>(neighbours.size()),
+                    1e-12)
+            << own;
       }
       const double total = std::log10(1 + f) + logs;
       ASSERT_TRUE(m.fwcp) << own;
@@ -284,7 +268,8 @@ TEST(LexiconMeasures, ShippedDictionaryAgreesWithMaps) {
   for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
     const std::string form(lexicon.Phonetic(e)), written(lexicon.Written(e));
     by_form[form].insert(written);
-    if (!form.empty()) by_onset[form.substr(0, std::min<std::size_t>(p.onset, form.size()))].insert(written);
+    if (!form.empty())
+      by_onset[form.substr(0, std::min<std::size_t>(p.onset, form.size()))].insert(written);
     if (!LastVowelOn(form).empty()) by_rhyme[LastVowelOn(form)].insert(written);
     forms.insert(form);
   }
