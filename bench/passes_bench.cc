@@ -10,22 +10,22 @@
 #include <unistd.h>
 
 #include <array>
-#include <utility>
-#include <vector>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bench/bench_files.h"
-#include "input/item_reader.h"
 #include "console/files/text_files.h"
-#include "encoding/cp437.h"
 #include "console/screen/screen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
 #include "dialogue/dictionary_passes.h"
-#include "lexicon/entry_parser.h"
 #include "dialogue/match_listing.h"
+#include "encoding/cp437.h"
+#include "input/item_reader.h"
+#include "lexicon/entry_parser.h"
 #include "lexicon/phonetic_comparison.h"
 
 namespace bench {
@@ -256,19 +256,18 @@ void RegisterAll(const BenchFolder& folder) {
     for (auto _ : state) {
       MemoryReader memory(text);
       lexicon::CurrentEntry current;
-      if (!dialogue::LookupEntries(memory.reader, last, current, 0)) state.SkipWithError("not found");
+      if (!dialogue::LookupEntries(memory.reader, last, current, 0))
+        state.SkipWithError("not found");
     }
     SetBytes(state, bytes);
   });
 
   const auto frames = SearchFrames(SEARCH_WORD);
   benchmark::AddCustomContext("search_frames", std::to_string(frames.size() - 1));
-  benchmark::RegisterBenchmark("frames_every_row", [=](benchmark::State& state) {
-    RenderFrames(state, frames, false);
-  });
-  benchmark::RegisterBenchmark("frames_changed_rows", [=](benchmark::State& state) {
-    RenderFrames(state, frames, true);
-  });
+  benchmark::RegisterBenchmark(
+      "frames_every_row", [=](benchmark::State& state) { RenderFrames(state, frames, false); });
+  benchmark::RegisterBenchmark("frames_changed_rows",
+                               [=](benchmark::State& state) { RenderFrames(state, frames, true); });
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ class SpellingIndex {
   void Consider(std::uint32_t form, const SpellingQuery& query, SuggestionRanking& ranking);
 
   const lexicon::Lexicon& lexicon_;
-  std::u32string letters_;  // the folded letters of every entry, one after another
-  lexicon::StringRuns forms_;        // the entries of each distinct folded form
+  std::u32string letters_;     // the folded letters of every entry, one after another
+  lexicon::StringRuns forms_;  // the entries of each distinct folded form
   std::vector<std::uint32_t> long_forms_;
   // The strings by the bucket their hash's top bits pick: bucket b's are filed from
   // starts_[b] to starts_[b + 1].

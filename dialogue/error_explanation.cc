@@ -133,7 +133,8 @@ std::string Words(int number, bool dictionary, const File& file, const Explanati
              (c.shipped.empty() ? std::string("the dico.txt shipped with voxibar") +
                                       " (share/voxibar/dico.txt under its installation prefix)"
                                 : std::string(c.shipped)) +
-             " here" + (c.dictionary == lexicon::DICTIONARY_NAME ? " or start voxibar -d FILE" : "");
+             " here" +
+             (c.dictionary == lexicon::DICTIONARY_NAME ? " or start voxibar -d FILE" : "");
     case error::INPUT_PAST_END:
       return path + " ends before its " + std::to_string(lexicon::ENTRY_COUNT) +
              "th entry: it has fewer lines (a comma counts as a line break), or its last "
@@ -202,8 +203,8 @@ std::string ExplainError(const console::RunTimeError& error, const ExplanationCo
   const File file = Describe(name, context.folder);
   // Names of files and folders may hold any bytes; the line holds none a terminal acts on.
   return encoding::Printable("voxibar: error " + std::to_string(error.number()) + " (" +
-                   std::string(NameOf(error.number())) +
-                   "): " + Words(error.number(), dictionary, file, context));
+                             std::string(NameOf(error.number())) +
+                             "): " + Words(error.number(), dictionary, file, context));
 }
 
 }  // namespace dialogue

@@ -81,8 +81,8 @@ void Explain(const console::RunTimeError& error, std::string_view dictionary) {
   try {
     char folder[PATH_MAX];
     const std::string installed = lexicon::InstalledDictionary().value_or(std::string());
-    const ExplanationContext context{
-        dictionary, getcwd(folder, sizeof folder) ? folder : ".", installed};
+    const ExplanationContext context{dictionary, getcwd(folder, sizeof folder) ? folder : ".",
+                                     installed};
     std::fprintf(stderr, "%s\n", ExplainError(error, context).c_str());
   } catch (const std::bad_alloc&) {
     // The report row has said it; there is no room for more.
@@ -136,6 +136,5 @@ int RunFullScreen(FullScreenDictionary dictionary) {
   }
   return ending.status;
 }
-
 
 }  // namespace dialogue

@@ -77,11 +77,11 @@ namespace {
 // (0Dh), LF (0Ah) and the end-of-file mark (1Ah), as StopBits finds them.
 __attribute__((target("avx2"))) std::uint32_t StopBitsWide(const char* p) {
   const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  const __m256i stops = _mm256_or_si256(
-      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x2C)),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0D))),
-      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0A)),
-                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x1A))));
+  const __m256i stops =
+      _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x2C)),
+                                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0D))),
+                      _mm256_or_si256(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x0A)),
+                                      _mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(0x1A))));
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(stops));
 }
 

@@ -113,11 +113,11 @@ class ItemReader {
   static unsigned StopBits(const char* p) {
 #if defined(__SSE2__)
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i stops = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(COMMA)),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CR))),
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LF)),
-                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8(END_OF_FILE_MARK))));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(COMMA)),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(CR))),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(LF)),
+                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8(END_OF_FILE_MARK))));
     return static_cast<unsigned>(_mm_movemask_epi8(stops));
 #else
     unsigned bits = 0;
@@ -190,7 +190,7 @@ class ItemReader {
   }
   std::array<char, ITEM_LIMIT + VIEW_PADDING> scratch_{};  // an item read byte by byte
   int scratch_size_ = 0;
-  int valid_ = 0;        // buffer_[next_, valid_) are fetched and not yet consumed
+  int valid_ = 0;  // buffer_[next_, valid_) are fetched and not yet consumed
   int next_ = 0;
   bool at_end_ = false;  // no block will be fetched again
 };

@@ -45,8 +45,8 @@ void ScanMatches(const Lexicon& lexicon, Rule rule, Query query, Matches& out) {
   const std::optional<std::string_view> word =
       query.kind == Query::Kind::WORD ? std::optional(query.text) : std::nullopt;
   const Exclusion exclusion(rule, word, readings);
-  out.leading = AsTheListing(rule) && lexicon.leading_items() > 0 &&
-                Accepts(rule, readings.front(), {});
+  out.leading =
+      AsTheListing(rule) && lexicon.leading_items() > 0 && Accepts(rule, readings.front(), {});
   for (std::uint32_t i = 0; i < lexicon.size(); ++i) {
     const std::string_view phonetic = lexicon.Phonetic(i);
     const bool accepted = std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {

@@ -1,6 +1,6 @@
 // Disk files on the host: open by name through the letter-case lookup, one write() per
-// request, close (their blocks are read by an input::DescriptorSource). Failures come back as run-time error numbers;
-// the caller decides where they are raised.
+// request, close (their blocks are read by an input::DescriptorSource). Failures come back as
+// run-time error numbers; the caller decides where they are raised.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,7 +9,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-
 
 namespace console {
 
@@ -53,7 +52,7 @@ class SpareFile {
 
  private:
   std::optional<FileIdentity> identity_;
-  int fd_ = -1;  // the spare's bytes, from a handle of its own
+  int fd_ = -1;                           // the spare's bytes, from a handle of its own
   std::optional<std::string_view> held_;  // or from memory
 };
 

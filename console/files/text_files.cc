@@ -24,8 +24,8 @@ struct TextFiles::OpenFile {
   std::string name;  // as used, for the explanation of a failure
   bool input = false;
   Device device = Device::DISK;
-  int fd = -1;                // disk files; none for held bytes
-  DeviceOutput device_output;  // devices
+  int fd = -1;                                    // disk files; none for held bytes
+  DeviceOutput device_output;                     // devices
   std::optional<input::DescriptorSource> source;  // input files, from the host
   std::optional<input::MemoryBlockSource> held;   // or from held bytes
   std::optional<input::ItemReader> reader;

@@ -226,135 +226,154 @@ bool KeyDecoder::Swallow(std::size_t& i, bool flush) {
 
 void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
   std::size_t i = 0;
-  auto character = [&out](unsigned char code) { out.push_back({code, 0}); };
-  auto extended = [&out](std::uint8_t scan) { out.push_back({0, scan}); };
-
   while (i < held_.size()) {
     if (swallowing_ != Swallowing::NOTHING) {
       if (!Swallow(i, flush)) break;
       continue;
     }
     const std::string_view rest = std::string_view(held_).substr(i);
-    const unsigned char b = rest[0];
-
-    // An 8-bit introducer (a byte of its own, or in UTF-8 its character) is decoded as its
-    // 7-bit form; alone, with nothing after it, it is no key.
+    const auto b = static_cast<unsigned char>(rest[0]);
+    Step step;
     if (const std::size_t c1 = C1IntroducerLength(rest); c1 > 0) {
-      if (rest.size() == c1) {
-        if (!flush) break;
-        i += c1;
-        continue;
-      }
-      const char seven[] = {ESC, static_cast<char>(static_cast<unsigned char>(rest[c1 - 1]) - 0x40)};
-      held_.replace(i, c1, seven, sizeof seven);
-      continue;
+      step = SevenBitForm(i, c1, flush);
+    } else if (b == ESC) {
+      step = DecodeEscape(rest, flush, out);
+    } else if (b >= 0x80 && utf8_) {
+      step = DecodeUtf8(rest, flush, out);
+    } else {
+      DecodeByte(b, out);
+      step = Step{1};
     }
-
-    if (b == ESC) {
-      if (rest.size() == 1) {
-        if (!flush) break;
-        character(key::ESC);
-        ++i;
-        continue;
-      }
-      // The table: the longest sequence that rest starts with; wait while a longer one
-      // may still come.
-      std::size_t best = 0;
-      std::uint8_t best_scan = 0;
-      bool longer_possible = false;
-      for (const auto& [bytes, scan] : sequences_) {
-        if (rest.starts_with(bytes)) {
-          if (bytes.size() > best) best = bytes.size(), best_scan = scan;
-        } else if (bytes.size() > rest.size() && std::string_view(bytes).starts_with(rest)) {
-          longer_possible = true;
-        }
-      }
-      if (longer_possible && !flush) break;
-      if (best > 0) {
-        extended(best_scan);
-        i += best;
-        continue;
-      }
-      if (rest.starts_with(MOUSE_REPORT)) {
-        // Its three bytes may be anything, so they are counted, not scanned.
-        if (rest.size() < MOUSE_REPORT_LENGTH && !flush) break;
-        i += std::min(rest.size(), MOUSE_REPORT_LENGTH);
-        continue;
-      }
-      if (rest[1] == ']') {
-        swallowing_ = Swallowing::CONTROL_STRING;
-        i += 2;
-        continue;
-      }
-      if (BeginsControlString(rest[1])) {
-        if (rest.size() == 2 && !flush) break;
-        if (rest.size() > 2) {
-          swallowing_ = Swallowing::CONTROL_STRING;
-          i += 2;
-          continue;
-        }
-      }
-      if (rest[1] == '[' || rest[1] == 'O') {
-        const ControlSequence cs = ScanControlSequence(rest);
-        if (cs.state == ControlSequence::INCOMPLETE && !flush) break;
-        if (cs.state == ControlSequence::TOO_LONG) {
-          swallowing_ = Swallowing::CONTROL_SEQUENCE;
-          i += LONGEST_SEQUENCE;
-          continue;
-        }
-        if (cs.state == ControlSequence::COMPLETE) {
-          if (std::optional<std::uint8_t> scan = ModifiedKey(rest[1], cs.params, cs.final_byte)) {
-            extended(*scan);
-          }
-          i += cs.length;
-          continue;
-        }
-      }
-      // Not a sequence: Esc with a letter is Alt and that letter; else a lone Esc.
-      const unsigned char next = rest[1];
-      if (IsLetter(next)) {
-        extended(ALT_LETTER[(next | 0x20) - 'a']);
-        i += 2;
-      } else {
-        character(key::ESC);
-        ++i;
-      }
-      continue;
-    }
-
-    if (b >= 0x80 && utf8_) {
-      const int length = Utf8Length(b);
-      if (length == 0) {  // a stray continuation or invalid byte
-        ++i;
-        continue;
-      }
-      // Count the continuation bytes that fit; a byte that does not ends the character.
-      int good = 1;
-      while (good < length && good < static_cast<int>(rest.size())) {
-        const unsigned char c = rest[good];
-        if (good == 1 ? !SecondByteFits(b, c) : (c & 0xC0) != 0x80) break;
-        ++good;
-      }
-      if (good < length) {
-        if (good == static_cast<int>(rest.size()) && !flush) break;  // more may come
-        i += good;  // malformed: dropped, decoding goes on at the byte that broke it
-        continue;
-      }
-      char32_t cp = b & (0xFF >> (length + 1));
-      for (int k = 1; k < length; ++k) cp = (cp << 6) | (rest[k] & 0x3F);
-      if (std::optional<std::uint8_t> code = encoding::Cp437FromCodePoint(cp)) character(*code);
-      i += length;
-      continue;
-    }
-
-    if (b == 0x7F || b == 0x08) {
-      character(key::BACKSPACE);
-    } else if (b != 0) {
-      character(b);
-    }
-    ++i;
+    if (step.wait) break;
+    i += step.used;
   }
   held_.erase(0, i);
+}
+
+KeyDecoder::Step KeyDecoder::SevenBitForm(std::size_t at, std::size_t length, bool flush) {
+  // Alone, with nothing after it, an introducer is no key.
+  if (held_.size() == at + length) return flush ? Step{length} : WAIT;
+  const auto last = static_cast<unsigned char>(held_[at + length - 1]);
+  const char seven[] = {ESC, static_cast<char>(last - 0x40)};
+  held_.replace(at, length, seven, sizeof seven);
+  return Step{0};  // decoded next as the sequence it stands for
+}
+
+KeyDecoder::Step KeyDecoder::DecodeEscape(std::string_view rest, bool flush,
+                                          std::deque<Keystroke>& out) {
+  if (rest.size() == 1) {
+    if (!flush) return WAIT;
+    out.push_back({key::ESC, 0});
+    return Step{1};
+  }
+  if (const std::optional<Step> step = DecodeTableSequence(rest, flush, out)) return *step;
+  if (const std::optional<Step> step = SwallowReportOrString(rest, flush)) return *step;
+  if (rest[1] == '[' || rest[1] == 'O') {
+    if (const std::optional<Step> step = DecodeControlSequence(rest, flush, out)) return *step;
+  }
+  // Not a sequence: Esc with a letter is Alt and that letter; else a lone Esc.
+  const auto next = static_cast<unsigned char>(rest[1]);
+  if (IsLetter(next)) {
+    out.push_back({0, ALT_LETTER[(next | 0x20) - 'a']});
+    return Step{2};
+  }
+  out.push_back({key::ESC, 0});
+  return Step{1};
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::DecodeTableSequence(std::string_view rest, bool flush,
+                                                                std::deque<Keystroke>& out) const {
+  // The longest sequence that rest starts with; wait while a longer one may still come.
+  std::size_t best = 0;
+  std::uint8_t best_scan = 0;
+  bool longer_possible = false;
+  for (const auto& [bytes, scan] : sequences_) {
+    if (rest.starts_with(bytes)) {
+      if (bytes.size() > best) best = bytes.size(), best_scan = scan;
+    } else if (bytes.size() > rest.size() && std::string_view(bytes).starts_with(rest)) {
+      longer_possible = true;
+    }
+  }
+  if (longer_possible && !flush) return WAIT;
+  if (best == 0) return std::nullopt;
+  out.push_back({0, best_scan});
+  return Step{best};
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::SwallowReportOrString(std::string_view rest,
+                                                                  bool flush) {
+  if (rest.starts_with(MOUSE_REPORT)) {
+    // Its three bytes may be anything, so they are counted, not scanned.
+    if (rest.size() < MOUSE_REPORT_LENGTH && !flush) return WAIT;
+    return Step{std::min(rest.size(), MOUSE_REPORT_LENGTH)};
+  }
+  if (rest[1] == ']') {
+    swallowing_ = Swallowing::CONTROL_STRING;
+    return Step{2};
+  }
+  if (BeginsControlString(rest[1])) {
+    if (rest.size() == 2 && !flush) return WAIT;
+    if (rest.size() > 2) {
+      swallowing_ = Swallowing::CONTROL_STRING;
+      return Step{2};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyDecoder::Step> KeyDecoder::DecodeControlSequence(std::string_view rest, bool flush,
+                                                                  std::deque<Keystroke>& out) {
+  const ControlSequence cs = ScanControlSequence(rest);
+  switch (cs.state) {
+    case ControlSequence::INCOMPLETE:
+      if (!flush) return WAIT;
+      return std::nullopt;
+    case ControlSequence::TOO_LONG:
+      swallowing_ = Swallowing::CONTROL_SEQUENCE;
+      return Step{LONGEST_SEQUENCE};
+    case ControlSequence::COMPLETE:
+      // A well-formed sequence that is no key is dropped whole.
+      if (const std::optional<std::uint8_t> scan = ModifiedKey(rest[1], cs.params, cs.final_byte)) {
+        out.push_back({0, *scan});
+      }
+      return Step{cs.length};
+    case ControlSequence::BROKEN:
+      break;
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::Step KeyDecoder::DecodeUtf8(std::string_view rest, bool flush,
+                                        std::deque<Keystroke>& out) const {
+  const auto lead = static_cast<unsigned char>(rest[0]);
+  const int length = Utf8Length(lead);
+  if (length == 0) return Step{1};  // a stray continuation or invalid byte
+  // Count the continuation bytes that fit; a byte that does not ends the character.
+  int good = 1;
+  while (good < length && good < static_cast<int>(rest.size())) {
+    const unsigned char c = rest[good];
+    if (good == 1 ? !SecondByteFits(lead, c) : (c & 0xC0) != 0x80) break;
+    ++good;
+  }
+  if (good < length) {
+    if (good == static_cast<int>(rest.size()) && !flush) return WAIT;  // more may come
+    // Malformed: dropped, decoding goes on at the byte that broke it.
+    return Step{static_cast<std::size_t>(good)};
+  }
+  char32_t cp = lead & (0xFF >> (length + 1));
+  for (int k = 1; k < length; ++k) cp = (cp << 6) | (rest[k] & 0x3F);
+  if (std::optional<std::uint8_t> code = encoding::Cp437FromCodePoint(cp)) {
+    out.push_back({*code, 0});
+  }
+  return Step{static_cast<std::size_t>(length)};
+}
+
+void KeyDecoder::DecodeByte(unsigned char b, std::deque<Keystroke>& out) {
+  if (b == 0x7F || b == 0x08) {
+    out.push_back({key::BACKSPACE, 0});
+  } else if (b != 0) {
+    out.push_back({b, 0});
+  }
 }
 
 std::size_t KeyDecoder::C1IntroducerLength(std::string_view rest) const {

@@ -2,8 +2,8 @@
 // editing and function keys and Alt+letter into extended keys, Backspace (DEL or ^H) into
 // code 8, and UTF-8 characters into their CP437 code when the terminal speaks UTF-8.
 // Sequences that are no key (reports, mouse events, overlong CSI, the strings OSC, DCS,
-// SOS, PM and APC, in their 7-bit and 8-bit forms) are swallowed whole. Pure: the caller supplies the time, so a lone Esc is told from a
-// sequence by a timeout.
+// SOS, PM and APC, in their 7-bit and 8-bit forms) are swallowed whole. Pure: the caller supplies
+// the time, so a lone Esc is told from a sequence by a timeout.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,33 @@ class KeyDecoder {
   // A sequence being swallowed past what is held: its bytes are dropped as they come.
   enum class Swallowing { NOTHING, CONTROL_SEQUENCE, CONTROL_STRING };
 
+  // What one step of the decoding did with the bytes at the front of what is held: used
+  // so many of them, or waits for more (which flush never does).
+  struct Step {
+    std::size_t used = 0;
+    bool wait = false;
+  };
+  static constexpr Step WAIT{0, true};
+
+  // Decodes held_ from its start, one step per key or sequence; flush: no more bytes will
+  // come before the timeout, so nothing waits.
   void Decode(std::deque<Keystroke>& out, bool flush);
+  // An 8-bit introducer of length bytes at held_[at], rewritten in place as its 7-bit form.
+  Step SevenBitForm(std::size_t at, std::size_t length, bool flush);
+  // rest starts with ESC: a key of the table or a modified one, Alt with a letter, a lone
+  // Esc, or a sequence that is no key, swallowed.
+  Step DecodeEscape(std::string_view rest, bool flush, std::deque<Keystroke>& out);
+  // The next three: nullopt when rest is not of their kind.
+  std::optional<Step> DecodeTableSequence(std::string_view rest, bool flush,
+                                          std::deque<Keystroke>& out) const;
+  // An X10 mouse report, or the start of a control string (then swallowed as it comes).
+  std::optional<Step> SwallowReportOrString(std::string_view rest, bool flush);
+  // A CSI or SS3 sequence: the key of its plain form with the modifier applied.
+  std::optional<Step> DecodeControlSequence(std::string_view rest, bool flush,
+                                            std::deque<Keystroke>& out);
+  // A UTF-8 character as its CP437 code; dropped when CP437 has none or it is malformed.
+  Step DecodeUtf8(std::string_view rest, bool flush, std::deque<Keystroke>& out) const;
+  static void DecodeByte(unsigned char b, std::deque<Keystroke>& out);
   // Drops the bytes of the sequence being swallowed from held_[i]; false when the rest
   // must wait for more bytes.
   bool Swallow(std::size_t& i, bool flush);

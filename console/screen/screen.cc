@@ -12,6 +12,20 @@ namespace {
 
 constexpr Cell BLANK{};
 
+// The ten control codes the placing acts on; every other byte is shown.
+enum ControlCode : std::uint8_t {
+  BEEP = 7,
+  TAB = 9,
+  LINE_FEED = 10,
+  HOME = 11,  // the cursor to row 1, column 1
+  CLEAR = 12,
+  CARRIAGE_RETURN = 13,
+  CURSOR_RIGHT = 28,
+  CURSOR_LEFT = 29,
+  CURSOR_UP = 30,
+  CURSOR_DOWN = 31,
+};
+
 void FillRow(Grid& grid, RowSet& changed, int row) {
   changed |= RowBit(row);
   auto first = grid.cells.begin() + (row - 1) * SCREEN_COLUMNS;
@@ -88,32 +102,30 @@ void Screen::HideCursor() {
   Present();
 }
 
-void Screen::Refresh() { Present(); }
-
 void Screen::Place(std::string_view text) {
   for (char ch : text) {
     const auto byte = static_cast<std::uint8_t>(ch);
     switch (byte) {
-      case 7:
+      case BEEP:
         if (display_ != nullptr) display_->Beep();
         break;
-      case 9: {
+      case TAB: {
         const int blanks = TAB_STEP - (grid_.column - 1) % TAB_STEP;
         for (int i = 0; i < blanks; ++i) PutByte(grid_, changed_, ' ');
         break;
       }
-      case 10:
-      case 13:
+      case LINE_FEED:
+      case CARRIAGE_RETURN:
         NextLine();
         break;
-      case 11:
+      case HOME:
         grid_.row = 1;
         grid_.column = 1;
         break;
-      case 12:
+      case CLEAR:
         Clear(grid_, changed_);
         break;
-      case 28:  // right; never scrolls
+      case CURSOR_RIGHT:  // never scrolls
         if (grid_.column < SCREEN_COLUMNS) {
           ++grid_.column;
         } else if (grid_.row < WINDOW_ROWS) {
@@ -121,7 +133,7 @@ void Screen::Place(std::string_view text) {
           grid_.column = 1;
         }
         break;
-      case 29:  // left
+      case CURSOR_LEFT:
         if (grid_.column > 1) {
           --grid_.column;
         } else if (grid_.row > 1) {
@@ -129,10 +141,10 @@ void Screen::Place(std::string_view text) {
           grid_.column = SCREEN_COLUMNS;
         }
         break;
-      case 30:  // up
+      case CURSOR_UP:
         if (grid_.row > 1) --grid_.row;
         break;
-      case 31:  // down; never scrolls
+      case CURSOR_DOWN:  // never scrolls
         if (grid_.row < WINDOW_ROWS) ++grid_.row;
         break;
       default:

@@ -34,8 +34,6 @@ class Screen {
   void HideCursor();
 
   const Grid& grid() const { return grid_; }
-  // Presents the grid again as it stands, e.g. after the host terminal was redrawn.
-  void Refresh();
 
  private:
   void Place(std::string_view text);  // the byte rules, without presenting

@@ -61,9 +61,7 @@ std::unique_ptr<Terminal> Terminal::Open() {
 }
 
 Terminal::Terminal(int fd, TerminalCaps caps, const termios& saved)
-    : fd_(fd),
-      caps_(std::move(caps)),
-      saved_(saved) {
+    : fd_(fd), caps_(std::move(caps)), saved_(saved) {
   InstallTerminalSignals(fd_, saved_, caps_.reset_attributes + caps_.show_cursor);
   EnterProgramModes();
   QuerySize();

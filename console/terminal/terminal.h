@@ -75,8 +75,8 @@ class Terminal final : public Display, public KeyInput {
   bool restored_ = false;
   int host_rows_ = SCREEN_ROWS;
   int host_columns_ = SCREEN_COLUMNS;
-  std::optional<Frame> shown_;  // what the host shows, as far as we know
-  std::optional<Grid> latest_;  // the last grid presented, for repaints
+  std::optional<Frame> shown_;      // what the host shows, as far as we know
+  std::optional<Grid> latest_;      // the last grid presented, for repaints
   RowSet unshown_rows_ = ALL_ROWS;  // rows that may differ from shown_'s grid
 };
 

@@ -30,7 +30,7 @@ struct TerminalCaps {
   std::string clear_all;          // clear: whole screen blank, cursor home (may be empty)
   std::string erase_below;        // ed
   std::string erase_line;         // el: to the end of the line
-  std::string delete_row;        // dl1: the cursor's row removed, those below move up
+  std::string delete_row;         // dl1: the cursor's row removed, those below move up
   std::string hide_cursor;        // civis (may be empty)
   std::string show_cursor;        // cnorm (may be empty)
   std::string reset_attributes;   // sgr0

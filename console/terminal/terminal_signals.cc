@@ -203,8 +203,6 @@ SignalEvents TakeSignalEvents() {
   return events;
 }
 
-bool MayBeResumed() { return !g_session_leader; }
-
 bool StopProcess() {
   struct sigaction ours;
   struct sigaction stop;

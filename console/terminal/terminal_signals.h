@@ -65,10 +65,6 @@ class TerminalBusy {
 // The events recorded since the last call.
 SignalEvents TakeSignalEvents();
 
-// False when the process leads its own session (started by xterm -e, ssh -t, setsid -c):
-// no shell of that session could continue it, so Ctrl-Z does nothing.
-bool MayBeResumed();
-
 // Stops the process the way the default SIGTSTP does and returns true once it is
 // continued. Returns false at once when the kernel discards the stop: the process group
 // is orphaned (no member has a parent in another group of the session, the rule by which

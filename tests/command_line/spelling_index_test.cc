@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/dictionary_reader.h"
-#include "lexicon/lexicon.h"
 #include "command_line/spelling_suggestions.h"
 #include "command_line/word_encoding.h"
 #include "encoding/utf8.h"
+#include "lexicon/dictionary_reader.h"
+#include "lexicon/lexicon.h"
 #include "tests/support/string_source.h"
 
 namespace command_line {
@@ -146,12 +146,23 @@ TEST(SpellingIndexTest, AnswersAsTheScanOnCorners) {
       "NMab/ab\r\n"
       "NMaaaa/aaaa\r\n"
       "NMaa/aaaaaa\r\n"
-      "NMx/" + twenty + "\r\n"
-      "NMx/" + twenty.substr(0, 19) + "\r\n"
-      "NMx/" + twenty + "s\r\n"
-      "NMx/" + twenty_two + "\r\n"
-      "NMx/" + twenty_two + "s\r\n"
-      "NMx/" + twenty_two + "ss\r\n");
+      "NMx/" +
+      twenty +
+      "\r\n"
+      "NMx/" +
+      twenty.substr(0, 19) +
+      "\r\n"
+      "NMx/" +
+      twenty +
+      "s\r\n"
+      "NMx/" +
+      twenty_two +
+      "\r\n"
+      "NMx/" +
+      twenty_two +
+      "s\r\n"
+      "NMx/" +
+      twenty_two + "ss\r\n");
   const Lexicon lexicon = ReadLexicon(source, "corners");
   std::mt19937 random(21);
   std::vector<std::string> words = {"c\xc5\x93ur", "ETE", "b", "aaa", "aaaaa", "aa", "\xcc\x81"};

@@ -63,9 +63,9 @@ inline void WriteDictionary(const std::vector<std::string>& lines, int total = l
 }
 
 struct RunResult {
-  console::Grid grid;                  // the screen when the dialogue ended
-  std::vector<console::Grid> waits;    // the screen at each wait for keys
-  int error = 0;                       // run-time error number, 0 for a normal end
+  console::Grid grid;                // the screen when the dialogue ended
+  std::vector<console::Grid> waits;  // the screen at each wait for keys
+  int error = 0;                     // run-time error number, 0 for a normal end
   int location = 0;
 };
 

@@ -115,9 +115,10 @@ TEST_F(SearchTest, SavedMatchesGoToTheResultFileMatchFirst) {
   WriteDictionary(Matches(3));
   auto run = RunWithKeys({"beau\r", "y", "res\r", "c", "q"});
   ASSERT_EQ(run.error, 0);
-  EXPECT_EQ(Slurp("res.txt"), "beau          beau\r\n"
-                              "m02           beau\r\n"
-                              "m03           beau\r\n");
+  EXPECT_EQ(Slurp("res.txt"),
+            "beau          beau\r\n"
+            "m02           beau\r\n"
+            "m03           beau\r\n");
   EXPECT_EQ(Row(run.grid, 6), "");
   EXPECT_EQ(Row(run.grid, 7), text::FINISHED);
   EXPECT_EQ(Row(run.grid, 8), "");
@@ -182,9 +183,10 @@ TEST_F(SearchTest, AShortDictionaryFailsInTheSearchPassKeepingTheSavedLines) {
   auto run = RunWithKeys({"beau\r", "y", "part\r"});
   EXPECT_EQ(run.error, 62);
   EXPECT_EQ(run.location, 410);
-  EXPECT_EQ(Slurp("part.txt"), "beau          beau\r\n"
-                               "m02           beau\r\n"
-                               "m03           beau\r\n");
+  EXPECT_EQ(Slurp("part.txt"),
+            "beau          beau\r\n"
+            "m02           beau\r\n"
+            "m03           beau\r\n");
   EXPECT_EQ(Row(run.grid, 5), MatchLine(3));
   EXPECT_EQ(run.grid.row, 6);  // the error report goes below the last match line
 }

@@ -85,10 +85,12 @@ TEST_F(CommandLineBounds, ManyWordsNotFoundInBoundedWork) {
 TEST_F(CommandLineBounds, SuggestionsAsForOneWordAlone) {
   std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder_.PathOf("shipped.txt"));
   const std::vector<std::string> words = {
-      "bonn",      "chta",   "maisno",   "ete",        "mre",       "pommme",
-      "ordinatuer", "anticonstitutionelement", "xylophonne", "hopital", "garcon",
-      "MERE",      "keur",   "fenetre",  "boulangrie", "zzzzzz",    "eleve",
-      "aujourdhui", "tres",  "naif",     "qeulque",    "parcequ", "brnu", "frere"};
+      "bonn",       "chta",       "maisno",     "ete",
+      "mre",        "pommme",     "ordinatuer", "anticonstitutionelement",
+      "xylophonne", "hopital",    "garcon",     "MERE",
+      "keur",       "fenetre",    "boulangrie", "zzzzzz",
+      "eleve",      "aujourdhui", "tres",       "naif",
+      "qeulque",    "parcequ",    "brnu",       "frere"};
   std::string all;
   for (const std::string& w : words) all += w + '\n';
   folder_.Write("words", all);
@@ -129,58 +131,29 @@ const std::string LONG_WORD_SHOWN(40, 'a');
 
 const BoundedCase BOUNDED[] = {
     // Nobody opens the FIFO: refused after the two seconds the full-screen program waits.
-    {"FifoWithoutWriter",
-     "mkfifo f; timeout 20 \"$0\" -d f beau",
-     "",
-     "voxibar: f: a FIFO nobody writes to (none came within 2 seconds)\n",
-     2,
-     200 * 1024},
+    {"FifoWithoutWriter", "mkfifo f; timeout 20 \"$0\" -d f beau", "",
+     "voxibar: f: a FIFO nobody writes to (none came within 2 seconds)\n", 2, 200 * 1024},
     // A writer that comes within them is read; one that comes and goes writes nothing.
-    {"FifoWriterComingLate",
-     "mkfifo f; (sleep 0.5; cat dico.txt >f) & timeout 20 \"$0\" -d f beau",
-     "beau\npot\nbol\n",
-     "",
-     0,
-     200 * 1024},
-    {"FifoWriterWritingNothing",
-     "mkfifo f; (sleep 0.5; : >f) & timeout 20 \"$0\" -d f beau",
-     "",
-     "voxibar: f: no dictionary entry in the file (lines such as NMb3/bon)\n",
-     2,
-     200 * 1024},
+    {"FifoWriterComingLate", "mkfifo f; (sleep 0.5; cat dico.txt >f) & timeout 20 \"$0\" -d f beau",
+     "beau\npot\nbol\n", "", 0, 200 * 1024},
+    {"FifoWriterWritingNothing", "mkfifo f; (sleep 0.5; : >f) & timeout 20 \"$0\" -d f beau", "",
+     "voxibar: f: no dictionary entry in the file (lines such as NMb3/bon)\n", 2, 200 * 1024},
     // Devices that never end.
-    {"DeviceZero",
-     "timeout 20 \"$0\" -d /dev/zero beau",
-     "",
-     "voxibar: /dev/zero: a device, not a file\n",
-     2,
-     200 * 1024},
-    {"DeviceRandom",
-     "timeout 20 \"$0\" -d /dev/urandom -c -",
-     "",
-     "voxibar: /dev/urandom: a device, not a file\n",
-     2,
-     200 * 1024},
+    {"DeviceZero", "timeout 20 \"$0\" -d /dev/zero beau", "",
+     "voxibar: /dev/zero: a device, not a file\n", 2, 200 * 1024},
+    {"DeviceRandom", "timeout 20 \"$0\" -d /dev/urandom -c -", "",
+     "voxibar: /dev/urandom: a device, not a file\n", 2, 200 * 1024},
     // Endless dictionaries through a pipe: entries, items without a separator, bytes of
     // no item; each read up to the limit and refused.
     {"EndlessEntries",
-     "yes NMb3/bon | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
-     "",
-     "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
-     2,
-     400 * 1024},
+     "yes NMb3/bon | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})", "",
+     "voxibar: /dev/stdin: too large (more than 64 MiB)\n", 2, 400 * 1024},
     {"EndlessItemsWithoutSeparator",
-     "yes a/b | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
-     "",
-     "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
-     2,
-     200 * 1024},
+     "yes a/b | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})", "",
+     "voxibar: /dev/stdin: too large (more than 64 MiB)\n", 2, 200 * 1024},
     {"EndlessNulBytes",
-     "cat /dev/zero | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
-     "",
-     "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
-     2,
-     200 * 1024},
+     "cat /dev/zero | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})", "",
+     "voxibar: /dev/stdin: too large (more than 64 MiB)\n", 2, 200 * 1024},
     // A line of 100 MB among the words: not a word; named by its start, skipped, and the
     // words after it answered.
     {"HugeLine",
@@ -189,27 +162,24 @@ const BoundedCase BOUNDED[] = {
      "beau\t3\n" + std::string(1025, 'a') + "\t\npot\t2\n",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
-     1,
-     64 * 1024},
+     1, 64 * 1024},
     {"HugeLineWithoutEnd",
      "head -c 100000000 /dev/zero | tr '\\0' a | timeout 200 \"$0\" -c -; (exit ${PIPESTATUS[2]})",
      std::string(1025, 'a') + "\t\n",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
-     1,
-     64 * 1024},
+     1, 64 * 1024},
     // The same as a word given as an argument; its start cut between two letters, not
     // inside the 2-byte é.
-    {"LongArgument",
-     "\"$0\" a$(printf '\\xc3\\xa9%.0s' {1..600})",
-     "",
-     "voxibar: a" + [] {
-       std::string e;
-       for (int i = 0; i < 19; ++i) e += "\xc3\xa9";
-       return e;
-     }() + "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
-     1,
-     200 * 1024},
+    {"LongArgument", "\"$0\" a$(printf '\\xc3\\xa9%.0s' {1..600})", "",
+     "voxibar: a" +
+         [] {
+           std::string e;
+           for (int i = 0; i < 19; ++i) e += "\xc3\xa9";
+           return e;
+         }() +
+         "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
+     1, 200 * 1024},
 };
 INSTANTIATE_TEST_SUITE_P(Inputs, BoundedInput, testing::ValuesIn(BOUNDED),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -528,8 +528,9 @@ std::vector<DictionaryAlias> DictionaryAliases() {
          for (const char* folder : {"upper", "work"}) {
            std::filesystem::create_directory(f.PathOf(folder));
          }
-         const std::string options = "lowerdir=" + f.PathOf("lower") + ",upperdir=" +
-                                     f.PathOf("upper") + ",workdir=" + f.PathOf("work");
+         const std::string options = "lowerdir=" + f.PathOf("lower") +
+                                     ",upperdir=" + f.PathOf("upper") +
+                                     ",workdir=" + f.PathOf("work");
          auto overlay =
              std::make_shared<Mount>("overlay", f.PathOf("merged"), "overlay", 0, options.c_str());
          keep.push_back(overlay);
@@ -598,7 +599,7 @@ TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   std::vector<std::shared_ptr<void>> keep;
   if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
 
-  SessionOptions o = stage                ? Started(folder, stage->Command(c.wrapper))
+  SessionOptions o = stage               ? Started(folder, stage->Command(c.wrapper))
                      : c.wrapper.empty() ? InFolder(folder)
                                          : Wrapped(folder, c.wrapper);
   if (!c.cwd.empty()) o.cwd = folder.PathOf(c.cwd);
@@ -699,13 +700,15 @@ std::vector<NamedDictionary> NamedDictionaries() {
        },
        "voxibar: fifo: nobody writes to it (a FIFO without a writer)\n"},
       {"EndlessDevice",
-       [](const FixtureFolder&, SessionOptions& o, auto&) { o.args = {"-d", "/dev/zero"}; },
+       [](const FixtureFolder&, SessionOptions& o, auto&) {
+         o.args = {"-d", "/dev/zero"};
+       },
        "voxibar: /dev/zero: more than 64 MiB, and not a regular file (the full-screen program "
        "reads such a dictionary into memory)\n"},
       {"PathLongerThanANameMayBe",
        [](const FixtureFolder& f, SessionOptions& o, auto&) {
-         const std::string folder = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                                    std::string(100, 'c');
+         const std::string folder =
+             std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
          std::filesystem::create_directories(f.PathOf(folder));
          std::filesystem::rename(f.PathOf("dictionary.txt"), f.PathOf(folder + "/dico.txt"));
          o.args = {"-d", folder + "/dico.txt"};
@@ -718,7 +721,12 @@ class DictionaryOfD : public testing::TestWithParam<NamedDictionary> {};
 TEST_P(DictionaryOfD, EverySearchReadsTheSameEntriesOrItIsRefusedFirst) {
   const NamedDictionary& c = GetParam();
   FixtureFolder folder;
-  Dictionary().Entry("bO/beau").Entry("bo/bot").Entry("bu/bout").FillTo(ENTRY_COUNT).WriteTo(folder);
+  Dictionary()
+      .Entry("bO/beau")
+      .Entry("bo/bot")
+      .Entry("bu/bout")
+      .FillTo(ENTRY_COUNT)
+      .WriteTo(folder);
   std::filesystem::rename(folder.PathOf("dico.txt"), folder.PathOf("dictionary.txt"));
   SessionOptions o = InFolder(folder);
   o.stderr_path = folder.PathOf("stderr");
@@ -841,6 +849,20 @@ TEST(Faults, TooFewFileHandlesEndInError67) {
   EXPECT_TRUE(saw_finished);
 }
 
+// Whether the dynamic loader handed over to the program in the run whose loader debug
+// output (LD_DEBUG=libs) went to files named prefix.PID: it writes "initialize program:"
+// before the program's own initialisers run. The files are removed.
+bool LoaderHandedOver(const FixtureFolder& folder, const std::string& prefix) {
+  bool handed_over = false;
+  for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = file.path().filename().string();
+    if (name.rfind(prefix + ".", 0) != 0) continue;
+    handed_over = handed_over || folder.Read(name).find("initialize program:") != std::string::npos;
+    std::filesystem::remove(file.path());
+  }
+  return handed_over;
+}
+
 TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
   // From a limit the loader cannot map the libraries in, through the program's own
   // start-up refusal, to one the whole search fits in, in steps of 128 KiB.
@@ -851,8 +873,19 @@ TEST(Faults, TooLittleMemoryIsRefusedOrReportedNeverACrash) {
   for (long kb = 4096; kb <= 10240; kb += 128) {
     SCOPED_TRACE("RLIMIT_AS " + std::to_string(kb) + " KiB");
     const std::string as = "--as=" + std::to_string(kb << 10);
+    const std::string loader_log = "loader-" + std::to_string(kb);
     Outcome outcome;
-    EXPECT_TRUE(RunsCleanly(folder, {"/usr/bin/prlimit", as, "--"}, outcome));
+    const bool clean = RunsCleanly(folder,
+                                   {"/usr/bin/prlimit", as, "--", "/usr/bin/env", "LD_DEBUG=libs",
+                                    "LD_DEBUG_OUTPUT=" + folder.PathOf(loader_log)},
+                                   outcome);
+    // Debian 12's loader leaves one allocation of its own unchecked (the thread-local
+    // storage's slot list): a few KiB below the limit it needs to start the program, it
+    // dies of SIGSEGV before handing over. The program's code never ran; which limit on
+    // the 128 KiB steps lands in that window depends only on the size of the binary.
+    const bool handed_over = LoaderHandedOver(folder, loader_log);
+    if (!clean && !handed_over) continue;
+    EXPECT_TRUE(clean);
     // Out of memory is error 7 (the host refused) or 14 (no room for a text).
     EXPECT_TRUE(outcome.refused || outcome.finished || outcome.error == 7 || outcome.error == 14)
         << outcome.what;

@@ -295,7 +295,9 @@ TEST(HostileInput, BinaryDictionaryShowsOnlyGlyphs) {
 // A name that would set the terminal's title and a red background, in 7-bit and in 8-bit
 // controls: every message that shows it shows its bytes escaped, as the command line shows
 // words, and the terminal is changed by nothing in it.
-const std::string HOSTILE_NAME = "e\x1b]2;PWNED\x07\x1b[41m\x9b" "31m";
+const std::string HOSTILE_NAME =
+    "e\x1b]2;PWNED\x07\x1b[41m\x9b"
+    "31m";
 const std::string HOSTILE_SHOWN = "e\\e]2;PWNED\\x07\\e[41m\\x9b31m";
 
 struct NamedInAMessage {
@@ -324,13 +326,17 @@ std::vector<NamedInAMessage> NamedInMessages() {
       {"FolderOfAMissingDictionary", no_arguments, HOSTILE_NAME, true},
       // -d naming a file that is not there: refused before the screen is taken.
       {"MissingDictionaryOfD",
-       [](const FixtureFolder&) { return std::vector<std::string>{"-d", HOSTILE_NAME}; }, "",
-       false},
+       [](const FixtureFolder&) {
+         return std::vector<std::string>{"-d", HOSTILE_NAME};
+       },
+       "", false},
       // The explanation after error 62 names the dictionary of -d.
       {"ShortDictionaryOfD", short_dictionary, "", true},
       // The command line's messages about its dictionary.
       {"CommandLineDictionary",
-       [](const FixtureFolder&) { return std::vector<std::string>{"-d", HOSTILE_NAME, "bon"}; },
+       [](const FixtureFolder&) {
+         return std::vector<std::string>{"-d", HOSTILE_NAME, "bon"};
+       },
        "", false},
       {"CommandLineShortDictionary",
        [&](const FixtureFolder& f) {

@@ -8,29 +8,29 @@
 #include <cstdint>
 #include <string>
 
-#include "console/files/limits_and_paths.h"
+#include "input/item_reader.h"
 #include "lexicon/entry_parser.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  dialogue::CurrentEntry current;
+  lexicon::CurrentEntry current;
   std::string storage;  // the passes' reused item text, handed to Take as a view
   while (in.remaining_bytes() > 0) {
     const std::string item = in.ConsumeRandomLengthString(input::ITEM_LIMIT);
-    const dialogue::Entry before = current.ToEntry();
+    const lexicon::Entry before = current.ToEntry();
     storage.assign(item);
     current.Take(storage);
     // Slashes, so that a form still looking into the storage would show.
     storage.assign(storage.size(), '/');
-    const dialogue::Entry entry = current.ToEntry();
+    const lexicon::Entry entry = current.ToEntry();
 
-    FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(dialogue::SEPARATOR_SCAN_LIMIT),
+    FUZZ_CHECK(entry.phonetic.size() <= static_cast<std::size_t>(lexicon::SEPARATOR_SCAN_LIMIT),
                "phonetic form at most 100 characters");
     FUZZ_CHECK(entry.phonetic.find('/') == std::string::npos, "no slash in the phonetic form");
     // A "/" counts only at item positions 3 to 102.
     const std::size_t slash = item.size() > 2 ? item.find('/', 2) : std::string::npos;
-    if (slash == std::string::npos || slash - 2 >= dialogue::SEPARATOR_SCAN_LIMIT) {
+    if (slash == std::string::npos || slash - 2 >= lexicon::SEPARATOR_SCAN_LIMIT) {
       FUZZ_CHECK(entry == before, "an item without separator leaves the entry unchanged");
       continue;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/messages.h"
 #include "command_line/spelling_index.h"
 #include "command_line/spelling_suggestions.h"
 #include "command_line/word_encoding.h"
@@ -33,14 +34,14 @@ constexpr std::size_t ANSWERED_ENTRIES = 200;
 
 using fuzz::PieceSource;
 
-// The lexicon, or the message it failed with.
+// The lexicon, or the command line's message of its failure.
 std::optional<lexicon::Lexicon> Read(const std::string& data, std::size_t piece,
                                      std::string& message) {
   PieceSource source(data, piece);
   try {
     return lexicon::ReadLexicon(source, "fuzz.txt");
   } catch (const lexicon::DictionaryError& e) {
-    message = e.name();
+    message = command_line::DictionaryMessage(e);
     return std::nullopt;
   }
 }

@@ -12,9 +12,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "encoding/cp437.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
+#include "encoding/cp437.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/emulated_screen.h"
 
@@ -59,8 +59,8 @@ void Build(Vocabulary& v) {
   v.glyphs.assign(256, "");
   for (int b = 0; b < 256; ++b) {
     const auto byte = static_cast<std::uint8_t>(b);
-    const std::string glyph = caps.utf8 ? std::string(console::Cp437Glyph(byte))
-                                        : std::string(1, console::AsciiStandIn(byte));
+    const std::string glyph = caps.utf8 ? std::string(encoding::Cp437Glyph(byte))
+                                        : std::string(1, encoding::AsciiStandIn(byte));
     // The table itself must hold no control: a glyph is one printable character.
     FUZZ_CHECK(!glyph.empty() && !IsControl(glyph[0]), "a glyph starts with no control byte");
     if (caps.utf8) {
@@ -116,8 +116,8 @@ void CheckShows(const e2e::EmulatedScreen& host, const Frame& frame, const Termi
         continue;
       }
       const std::uint8_t b = frame.grid.at(v.top + r - 1, v.left + c - 1).ch;
-      const char32_t want = caps.utf8 ? e2e::SingleCodePoint(console::Cp437Glyph(b))
-                                      : static_cast<char32_t>(console::AsciiStandIn(b));
+      const char32_t want = caps.utf8 ? e2e::SingleCodePoint(encoding::Cp437Glyph(b))
+                                      : static_cast<char32_t>(encoding::AsciiStandIn(b));
       FUZZ_CHECK(host.CodePoint(r, c) == want && host.Width(r, c) == 1,
                  "the host cell shows the byte's glyph");
       if (!caps.grey_on_black.empty()) {

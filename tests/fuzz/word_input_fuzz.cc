@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "input/item_reader.h"
 #include "command_line/word_encoding.h"
 #include "command_line/word_lines.h"
+#include "encoding/printable.h"
+#include "input/buffered_source.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"
 
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t lf = stream.find('\n', at);
     if (lf == std::string::npos) lf = stream.size();
     std::string line = stream.substr(at, lf - at);
-    if (line.size() > dialogue::WORD_LIMIT + 1) {
-      line.resize(dialogue::WORD_LIMIT + 1);
+    if (line.size() > command_line::WORD_LIMIT + 1) {
+      line.resize(command_line::WORD_LIMIT + 1);
     } else if (!line.empty() && line.back() == '\r') {
       line.pop_back();
     }
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at = lf + 1;
   }
   StringSource source(stream, piece);
-  dialogue::WordLines lines(source);
+  input::BufferedSource buffered(source);
+  command_line::WordLines lines(buffered);
   std::vector<std::string> words;
   for (std::string word; lines.Next(word);) words.push_back(word);
   FUZZ_CHECK(words == expected,
@@ -77,15 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string cp437, again, printed, message;
   for (const std::string& word : words) {
     message.clear();
-    dialogue::AppendPrintable(message, word);
+    encoding::AppendPrintable(message, word);
     FUZZ_CHECK(SafeText(message), "a word in a message is safe text");
-    if (dialogue::Cp437FromUtf8(word, cp437) != dialogue::WordEncoding::CP437) continue;
+    if (command_line::Cp437FromUtf8(word, cp437) != command_line::WordEncoding::CP437) continue;
     printed.clear();
-    dialogue::AppendUtf8FromCp437(printed, cp437);
+    command_line::AppendUtf8FromCp437(printed, cp437);
     FUZZ_CHECK(SafeText(printed), "a printed written form is safe text");
-    FUZZ_CHECK(
-        dialogue::Cp437FromUtf8(printed, again) == dialogue::WordEncoding::CP437 && again == cp437,
-        "a printed written form is asked for again as the same bytes");
+    FUZZ_CHECK(command_line::Cp437FromUtf8(printed, again) == command_line::WordEncoding::CP437 &&
+                   again == cp437,
+               "a printed written form is asked for again as the same bytes");
   }
   return 0;
 }

@@ -188,8 +188,8 @@ struct BlockEndCase {
 };
 
 const BlockEndCase BLOCK_END_CASES[] = {
-    {"Comma", ",", 1},      {"CrThenCr", "\r\r", 1}, {"CrLfThenMark", "\r\n\x1A", 1},
-    {"Cr", "\r", 2},        {"CrLf", "\r\n", 2},     {"Lf", "\n", 2},
+    {"Comma", ",", 1},   {"CrThenCr", "\r\r", 1}, {"CrLfThenMark", "\r\n\x1A", 1},
+    {"Cr", "\r", 2},     {"CrLf", "\r\n", 2},     {"Lf", "\n", 2},
     {"LfCr", "\n\r", 2},
 };
 

@@ -91,8 +91,8 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
     std::string what;
     std::string cwd;
     std::vector<std::string> args;
-    std::string folder;  // where the program runs
-    bool linked;         // dico.txt there is a link made to the shipped one
+    std::string folder;          // where the program runs
+    bool linked;                 // dico.txt there is a link made to the shipped one
     std::string shown = folder;  // the folder as the message names it
   };
   const Case cases[] = {
@@ -100,7 +100,11 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
       {"from the clone's data/", clone_ + "/data", {}, clone_ + "/work", true},
       {"from a folder holding dico.txt", with_dictionary.path(), {}, with_dictionary.path(), false},
       {"given a folder without dico.txt", clone_, {empty.path()}, empty.path(), true},
-      {"given a folder with controls in its name", clone_, {hostile}, hostile, true,
+      {"given a folder with controls in its name",
+       clone_,
+       {hostile},
+       hostile,
+       true,
        empty.PathOf("e\\e]2;PWNED\\x07")},
   };
   for (const Case& c : cases) {
@@ -192,10 +196,10 @@ TEST_F(FirstRun, UsageAndWrongArguments) {
 
 // A build that fails says why: the compiler's messages on stderr, not a bare exit status.
 TEST_F(FirstRun, FailedBuildShowsTheCompilerMessages) {
-  const std::string source = clone_ + "/dialogue/main.cc";
+  const std::string source = clone_ + "/program/main.cc";
   std::ofstream(source, std::ios::app) << "\n#error broken on purpose by the first-run test\n";
   const CommandOutput r = RunCommand({Script()}, BUILD_ENV, clone_);
-  RunCommand({"git", "-C", clone_, "checkout", "--", "dialogue/main.cc"});
+  RunCommand({"git", "-C", clone_, "checkout", "--", "program/main.cc"});
   EXPECT_NE(r.status, 0);
   EXPECT_THAT(r.err, HasSubstr("main.cc"));
   EXPECT_THAT(r.err, HasSubstr("error: #error broken on purpose by the first-run test"));

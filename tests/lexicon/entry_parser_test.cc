@@ -49,17 +49,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NMbO/beau", {"bO", "beau"}},
         ParseCase{"x /b", {"", "b"}},              // separator right after the skipped pair
         ParseCase{"xxabc/de/f", {"abc", "de/f"}},  // written form taken whole
-        ParseCase{"xxabc/", {"abc", ""}},
-        ParseCase{"xxa b/c d ", {"a b", "c d "}},
+        ParseCase{"xxabc/", {"abc", ""}}, ParseCase{"xxa b/c d ", {"a b", "c d "}},
         ParseCase{"", PREVIOUS}, ParseCase{"x", PREVIOUS}, ParseCase{"xy", PREVIOUS},
         ParseCase{"xxabc", PREVIOUS},
         ParseCase{"/x/abc", {"", "abc"}},  // a slash among the skipped pair does not count
-        ParseCase{"xx" + std::string(99, 'a') + "/w", {std::string(99, 'a'), "w"}},   // position 102
-        ParseCase{"xx" + std::string(100, 'a') + "/w", PREVIOUS},                     // position 103
+        ParseCase{"xx" + std::string(99, 'a') + "/w", {std::string(99, 'a'), "w"}},  // position 102
+        ParseCase{"xx" + std::string(100, 'a') + "/w", PREVIOUS},                    // position 103
         ParseCase{"xx" + std::string(150, 'a') + "/w/", PREVIOUS},
         // Either side of the 32 bytes one look covers.
-        ParseCase{"xx" + std::string(29, 'a') + "/w", {std::string(29, 'a'), "w"}},   // index 31
-        ParseCase{"xx" + std::string(30, 'a') + "/w", {std::string(30, 'a'), "w"}},   // index 32
+        ParseCase{"xx" + std::string(29, 'a') + "/w", {std::string(29, 'a'), "w"}},  // index 31
+        ParseCase{"xx" + std::string(30, 'a') + "/w", {std::string(30, 'a'), "w"}},  // index 32
         ParseCase{"xx" + std::string(30, 'a'), PREVIOUS},
         ParseCase{"xx" + std::string(31, 'a'), PREVIOUS}));
 

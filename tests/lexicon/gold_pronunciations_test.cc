@@ -70,8 +70,7 @@ GoldLine ParseGoldLine(const std::string& line) {
     Word word;
     std::string readings = part;
     if (const size_t equals = part.find('='); equals != std::string::npos) {
-      for (const std::string& code : Split(part.substr(0, equals), ","))
-        word.classes.insert(code);
+      for (const std::string& code : Split(part.substr(0, equals), ",")) word.classes.insert(code);
       readings = part.substr(equals + 1);
     }
     for (const std::string& reading : Split(readings, "|")) word.readings.insert(reading);
@@ -145,9 +144,9 @@ TEST(GoldPronunciations, EveryWordOfAFormNeedsItsOwnEntryAndNoOtherReading) {
     bool matches;
   } cases[] = {
       {{{"NM", "fil"}, {"NM", "fis"}}, true},
-      {{{"NM", "fis"}}, false},                       // the threads are missing
+      {{{"NM", "fis"}}, false},                               // the threads are missing
       {{{"NM", "fil"}, {"NM", "fis"}, {"VB", "fi"}}, false},  // a reading of no word
-      {{{"VB", "fil"}, {"NM", "fis"}}, false},        // the class of another word
+      {{{"VB", "fil"}, {"NM", "fis"}}, false},                // the class of another word
       {{}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(Matches(fils, c.found), c.matches);
@@ -182,9 +181,8 @@ TEST(GoldPronunciations, TheShippedFileReadsAlmostAllOfThemRight) {
     misses << '\n';
   }
   const double share = static_cast<double>(matched) / present;
-  std::printf("gold readings: %d of %d held words match (%.1f %%); %d not held:%s\n%s",
-              matched, present, 100.0 * share, missing, absent.str().c_str(),
-              misses.str().c_str());
+  std::printf("gold readings: %d of %d held words match (%.1f %%); %d not held:%s\n%s", matched,
+              present, 100.0 * share, missing, absent.str().c_str(), misses.str().c_str());
   EXPECT_GE(share, MATCH_SHARE_LIMIT) << misses.str();
 }
 

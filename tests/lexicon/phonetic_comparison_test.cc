@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{k50, k50, true}, CompareCase{k50, k50.substr(0, 48), false},
         CompareCase{k60, k60, true}, CompareCase{k60, k60 + "b", true},
         CompareCase{k60, k60.substr(0, 59) + "b", true},
-        CompareCase{k60, "b" + k60.substr(1, 58) + "b", false},
-        CompareCase{k60, k60 + "bb", false}, CompareCase{"ab", k60, false},
+        CompareCase{k60, "b" + k60.substr(1, 58) + "b", false}, CompareCase{k60, k60 + "bb", false},
+        CompareCase{"ab", k60, false},
         CompareCase{std::string(49, 'a'), std::string(49, 'a'), true},
         CompareCase{std::string(49, 'a'), std::string(49, 'a') + "b", true},
         // Either side of the 16 phonemes one look covers.

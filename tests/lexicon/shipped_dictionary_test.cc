@@ -202,11 +202,11 @@ TEST_F(ShippedDictionary, IsInFrenchDictionaryOrderOverTheWholeAlphabet) {
 // both eu vowels, the glide of huit, gn at the end of a word, the final ll of fille.
 TEST_F(ShippedDictionary, EverydayWordsHaveTheirFrenchPronunciation) {
   const std::map<std::string, std::string> expected = {
-      {"bon", "b3"},      {"pain", "p5"},         {"banc", "b@"},    {"brun", "bR1"},
-      {"petit", "p#ti"},  {"peu", "p2"},          {"peur", "p9R"},   {"huit", "8it"},
-      {"nuit", "n8i"},    {"cruel", "kRyEl"},     {"chat", "Sa"},    {"rouge", "RuZ"},
-      {"fille", "fij"},   {"montagne", "m3taN"},  {"oui", "wi"},     {"maison", "mEz3"},
-      {"parler", "paRle"}, {"fleur", "fl9R"},     {"coeur", "k9R"},  {"jour", "ZuR"},
+      {"bon", "b3"},       {"pain", "p5"},        {"banc", "b@"},   {"brun", "bR1"},
+      {"petit", "p#ti"},   {"peu", "p2"},         {"peur", "p9R"},  {"huit", "8it"},
+      {"nuit", "n8i"},     {"cruel", "kRyEl"},    {"chat", "Sa"},   {"rouge", "RuZ"},
+      {"fille", "fij"},    {"montagne", "m3taN"}, {"oui", "wi"},    {"maison", "mEz3"},
+      {"parler", "paRle"}, {"fleur", "fl9R"},     {"coeur", "k9R"}, {"jour", "ZuR"},
   };
   for (const auto& [word, phonetic] : expected) EXPECT_EQ(Phonetic(word), phonetic) << word;
 }

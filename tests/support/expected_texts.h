@@ -5,9 +5,12 @@
 
 #include <string>
 
+#include "lexicon/entry_parser.h"
+
 namespace e2e {
 
-inline constexpr int ENTRY_COUNT = 70646;
+// How many entries the full-screen passes read: the program's own count, not a text.
+using lexicon::ENTRY_COUNT;
 
 inline const std::string TITLE = "Tobrin GALMONTE - May 2006 - VOXIBAR";
 inline const std::string PURPOSE =
@@ -17,7 +20,6 @@ inline const std::string SAVE_QUESTION = "Do you want to save all the words in a
 inline const std::string FILE_NAME_PROMPT = "Name of the file (8 letters maximum)";
 inline const std::string FINISHED = "The search is finished, type 'c' to continue";
 inline const std::string CHOICE = "(O)ther search  /  (Q)uit this program";
-inline const std::string PAUSE =
-    "                            Press any key to display more words";
+inline const std::string PAUSE = "                            Press any key to display more words";
 
 }  // namespace e2e

@@ -773,8 +773,7 @@ TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
 TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
   OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary); });
   patient_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(ErrorOf([&] { ReadItemOf(patient_files_, 1); }),
-            error::INPUT_PAST_END);
+  EXPECT_EQ(ErrorOf([&] { ReadItemOf(patient_files_, 1); }), error::INPUT_PAST_END);
 }
 
 TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {

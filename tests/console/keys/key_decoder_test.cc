@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"\x1bP", "q#0;2;0;0;0" + std::string(300, '~'), "\x1b", "\\x"},
              {Ch('x')}},
         Case{"ApcPmSos",
-             {"\x1b_Gi=1;OK\x1b\\a\x1b^note\x1b\\b\x1bXsos\x07" "c"},
+             {"\x1b_Gi=1;OK\x1b\\a\x1b^note\x1b\\b\x1bXsos\x07"
+              "c"},
              {Ch('a'), Ch('b'), Ch('c')}},
         Case{"DcsCutShortByASequence", {"\x1bPtext\x1b[D"}, {Ext(key::LEFT)}},
         Case{"AltShiftPAloneAfterTimeout", {"\x1bP"}, {Ext(25)}, true},
@@ -163,16 +164,36 @@ INSTANTIATE_TEST_SUITE_P(
         // The 8-bit introducers: a byte of its own where bytes are 8-bit, a byte that is no
         // UTF-8 or the character U+0080..U+009F in UTF-8.
         Case{.name = "C1CsiInEightBits",
-             .chunks = {"\x9b" "A\x9b" "1;5D\x9b" "31mx"},
+             .chunks = {"\x9b"
+                        "A\x9b"
+                        "1;5D\x9b"
+                        "31mx"},
              .expected = {Ext(key::UP), Ext(115), Ch('x')},
              .utf8 = false},
         Case{.name = "C1StringsInEightBits",
-             .chunks = {"\x9d" "0;t\x9c" "a\x90" "q\x9c" "b\x9f" "G\x1b\\c\x8f" "P"},
+             .chunks = {"\x9d"
+                        "0;t\x9c"
+                        "a\x90"
+                        "q\x9c"
+                        "b\x9f"
+                        "G\x1b\\c\x8f"
+                        "P"},
              .expected = {Ch('a'), Ch('b'), Ch('c'), Ext(F1)},
              .utf8 = false},
-        Case{"C1CsiByteInUtf8", {"\x9b" "A\x9b" "200~x"}, {Ext(key::UP), Ch('x')}},
+        Case{"C1CsiByteInUtf8",
+             {"\x9b"
+              "A\x9b"
+              "200~x"},
+             {Ext(key::UP), Ch('x')}},
         Case{"C1CharactersInUtf8",
-             {"\xc2\x9b" "Ay\xc2\x9d" "0;t\xc2\x9c" "a\xc2", "\x90" "q\xc2", "\x9c" "b"},
+             {"\xc2\x9b"
+              "Ay\xc2\x9d"
+              "0;t\xc2\x9c"
+              "a\xc2",
+              "\x90"
+              "q\xc2",
+              "\x9c"
+              "b"},
              {Ext(key::UP), Ch('y'), Ch('a'), Ch('b')}},
         Case{"LoneC1IntroducerIsNoKey", {"a\x9b"}, {Ch('a')}, true},
         Case{.name = "LoneC1IntroducerIsNoKeyInEightBits",

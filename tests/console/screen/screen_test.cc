@@ -398,8 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperationCase{"EndLine", [](Screen& s) { s.EndLine(); }, 0},
         OperationCase{"ClearScreen", [](Screen& s) { s.ClearScreen(); }, 0},
         OperationCase{"ShowCursor", [](Screen& s) { s.ShowCursor(); }, 0},
-        OperationCase{"HideCursor", [](Screen& s) { s.HideCursor(); }, 0},
-        OperationCase{"Refresh", [](Screen& s) { s.Refresh(); }, 0}),
+        OperationCase{"HideCursor", [](Screen& s) { s.HideCursor(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenBeep, DoesNotMoveTheCursorOrWrite) {

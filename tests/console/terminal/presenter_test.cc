@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "encoding/cp437.h"
 #include "console/terminal/terminal_caps.h"
+#include "encoding/cp437.h"
 #include "tests/support/emulated_screen.h"
 
 namespace console {
