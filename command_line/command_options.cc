@@ -175,8 +175,8 @@ bool IsOption(int c) {
 }
 
 std::string Invalid(int c, std::string_view argument, std::string_view valid) {
-  return "invalid argument " + Quoted(argument) + " for " + Quoted(LongName(c)) + " (valid: " +
-         std::string(valid) + ")";
+  return "invalid argument " + Quoted(argument) + " for " + Quoted(LongName(c)) +
+         " (valid: " + std::string(valid) + ")";
 }
 
 // The value named name among names.
@@ -272,9 +272,9 @@ std::optional<Contrast> ContrastOf(std::string_view text, bool ipa) {
 
 // The options given, for the checks of those that cannot go together.
 struct Given {
-  bool rule = false, onset = false, rhyme = false, contrast = false, count = false,
-       table = false, phonemes = false, long_rows = false, unit = false, filters = false,
-       sort = false, limit = false, answering = false;
+  bool rule = false, onset = false, rhyme = false, contrast = false, count = false, table = false,
+       phonemes = false, long_rows = false, unit = false, filters = false, sort = false,
+       limit = false, answering = false;
   std::string contrast_text;
 };
 
@@ -301,7 +301,9 @@ std::optional<std::string> Clash(const CommandOptions& options, const Given& giv
   if (given.onset && q.relation != lexicon::Relation::COHORT) {
     return given.rule ? both("--onset", "--rule") : "option '--onset' needs '--rule=cohort'";
   }
-  if (options.all_words && !options.words.empty()) return std::string("option '--all' takes no WORD");
+  if (options.all_words && !options.words.empty()) {
+    return std::string("option '--all' takes no WORD");
+  }
   return std::nullopt;
 }
 
@@ -361,7 +363,8 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         break;
       case 'u': {
         const auto unit = Named<Unit>(
-            optarg, {{"word", Unit::WORD}, {"pronunciation", Unit::PRONUNCIATION}, {"entry", Unit::ENTRY}});
+            optarg,
+            {{"word", Unit::WORD}, {"pronunciation", Unit::PRONUNCIATION}, {"entry", Unit::ENTRY}});
         if (!unit) return Refused(Invalid(c, optarg, "word, pronunciation, entry"));
         q.unit = *unit;
         given.unit = true;

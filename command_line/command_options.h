@@ -23,7 +23,7 @@ struct CommandOptions {
   Action action = Action::FULL_SCREEN;
   // What is asked of every word; its word is each of words in turn.
   Query query;
-  bool verbose = false;  // the dictionary read named on standard error
+  bool verbose = false;                   // the dictionary read named on standard error
   std::optional<std::string> dictionary;  // -d FILE
   DictionaryEncoding encoding = DictionaryEncoding::AUTO;
   std::vector<std::string> words;  // in order; "-" for standard input

@@ -40,9 +40,9 @@ TEST(CommandOptionsTest, WordsAndOptionsOfTheCommandLineMode) {
   EXPECT_EQ(d.query.report, Report::LIST);
 
   // The filters and the order, and a contrast read after every option (--ipa after it).
-  const CommandOptions f = Read({"--syllables=2-", "--class=NM,VB", "--min-freq=1.5",
-                                 "--sort=frequency", "--limit=9", "--contrast=\xc9\x94:o",
-                                 "--ipa", "-c", "pomme"});
+  const CommandOptions f =
+      Read({"--syllables=2-", "--class=NM,VB", "--min-freq=1.5", "--sort=frequency", "--limit=9",
+            "--contrast=\xc9\x94:o", "--ipa", "-c", "pomme"});
   EXPECT_EQ(f.query.syllables, (SyllableRange{2, INT_MAX}));
   EXPECT_EQ(f.query.classes, (std::vector<std::string>{"NM", "VB"}));
   EXPECT_EQ(f.query.min_frequency, 1.5);
@@ -83,12 +83,16 @@ TEST(CommandOptionsTest, EachUsageErrorInOneLine) {
        "addition, deletion, homophone, rhyme, cohort, carrier, embedded)"},
       {{"-c", "-l", "beau"}, "options '--count' and '--long' cannot go together"},
       {{"-t", "--limit=3", "beau"}, "options '--table' and '--limit' cannot go together"},
-      {{"--contrast=p:b", "-r", "rhyme", "beau"}, "options '--contrast' and '--rule' cannot go together"},
+      {{"--contrast=p:b", "-r", "rhyme", "beau"},
+       "options '--contrast' and '--rule' cannot go together"},
       {{"-r", "cohort", "--rhyme=2", "beau"}, "options '--rhyme' and '--rule' cannot go together"},
-      {{"--unit=lemma", "beau"}, "invalid argument 'lemma' for '--unit' (valid: word, pronunciation, entry)"},
-      {{"--class=nm", "beau"}, "invalid argument 'nm' for '--class' (valid: two-letter codes such as NM,VB)"},
+      {{"--unit=lemma", "beau"},
+       "invalid argument 'lemma' for '--unit' (valid: word, pronunciation, entry)"},
+      {{"--class=nm", "beau"},
+       "invalid argument 'nm' for '--class' (valid: two-letter codes such as NM,VB)"},
       {{"--limit=-1", "beau"}, "invalid argument '-1' for '--limit' (valid: a whole number)"},
-      {{"--encoding=latin1", "beau"}, "invalid argument 'latin1' for '--encoding' (valid: auto, utf-8, cp437)"},
+      {{"--encoding=latin1", "beau"},
+       "invalid argument 'latin1' for '--encoding' (valid: auto, utf-8, cp437)"},
       {{"beau", "-r"}, "option requires an argument -- 'r'"},
       {{"beau", "--rule"}, "option '--rule' requires an argument"},
       {{"--count=3", "beau"}, "option '--count' doesn't allow an argument"},

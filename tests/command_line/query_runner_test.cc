@@ -55,8 +55,6 @@ lexicon::Lexicon Fixture() {
   return lexicon;
 }
 
-
-
 // The entries relation gives word, read from its definition.
 std::set<std::uint32_t> ByDefinition(const lexicon::Lexicon& lexicon, const std::string& word,
                                      Relation relation, lexicon::RelationParameters p) {

@@ -80,7 +80,12 @@ const RunCase ANSWERS[] = {
     // The full-screen comparison, the word itself among the matches: each written form
     // once; as entries, an entry as often as the items that stand for it.
     {"Sound", {"beau"}, "", "beau\npot\nbot\nbol\n", "", 0},
-    {"SoundAsEntries", {"--rule=sound", "-u", "entry", "beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
+    {"SoundAsEntries",
+     {"--rule=sound", "-u", "entry", "beau"},
+     "",
+     "beau\npot\npot\nbot\nbol\n",
+     "",
+     0},
     {"AccentedNfc", {ETE_NFC}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     {"AccentedNfd", {ETE_NFD}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     // Deleted at the start, replaced at the end; neither the word nor its homophone.
@@ -152,7 +157,12 @@ const RunCase ANSWERS[] = {
      1},
     {"LetterCaseIgnored", {"-i", "-r", "homophone", "BEAU"}, "", "bot\n", "", 0},
     {"MinimalPair", {"--contrast=b:p", "beau"}, "", "pot\tinitial\n", "", 0},
-    {"PairsOfTheWholeDictionary", {"--contrast=p:b"}, "", "pot\tbeau\tinitial\npot\tbot\tinitial\n", "", 0},
+    {"PairsOfTheWholeDictionary",
+     {"--contrast=p:b"},
+     "",
+     "pot\tbeau\tinitial\npot\tbot\tinitial\n",
+     "",
+     0},
     {"Where", {"--where=^Vt"}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     {"TableOfOneWord",
      {"-t", "fil"},
@@ -276,11 +286,13 @@ TEST_F(CommandLineE2e, HelpAndVersion) {
   EXPECT_EQ(Run({"-h", "beau"}).out, help.out);
   // Every option in both --help and the manual (where troff writes a dash \-).
   std::ifstream page(VOXIBAR_SOURCE_DIR "/docs/voxibar.1");
-  const std::string manual((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string manual((std::istreambuf_iterator<char>(page)),
+                           std::istreambuf_iterator<char>());
   for (const std::string option :
-       {"rule", "onset", "rhyme", "contrast", "all", "table", "count", "unit", "syllables",
-        "class", "min-freq", "where", "sort", "limit", "ignore-case", "ipa", "phonemes", "long",
-        "header", "dictionary", "encoding", "verbose", "help", "version"}) {
+       {"rule",   "onset",      "rhyme",       "contrast", "all",      "table",
+        "count",  "unit",       "syllables",   "class",    "min-freq", "where",
+        "sort",   "limit",      "ignore-case", "ipa",      "phonemes", "long",
+        "header", "dictionary", "encoding",    "verbose",  "help",     "version"}) {
     EXPECT_NE(help.out.find("--" + option), std::string::npos) << option;
     std::string troff = "\\-\\-";
     for (const char c : option) troff += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -368,7 +380,8 @@ void ExpectUnreadable(const CommandOptions& run, const std::string& file,
 // A dico.txt written in UTF-8 is read as UTF-8, told from its bytes, œ kept; forced to
 // CP437 its é is two characters.
 TEST_F(CommandLineE2e, Utf8DictionaryToldFromItsBytes) {
-  folder_.Write("utf8.txt", "NMete/\xc3\xa9t\xc3\xa9\r\nNMetE/\xc3\xa9tais\r\nNMk9R/c\xc5\x93ur\r\n");
+  folder_.Write("utf8.txt",
+                "NMete/\xc3\xa9t\xc3\xa9\r\nNMetE/\xc3\xa9tais\r\nNMk9R/c\xc5\x93ur\r\n");
   CommandResult r = Run({"-d", "utf8.txt", ETE_NFD});
   EXPECT_EQ(r.out, ETE_NFC + "\n\xc3\xa9tais\n");
   EXPECT_EQ(r.status, 0) << r.err;

@@ -50,9 +50,6 @@ std::vector<Word> WordsOf(const Lexicon& lexicon) {
   return words;
 }
 
-
-
-
 // Counts of the entries that pass, in unit: distinct written forms, phonetic forms, or all.
 template <class Pass>
 std::size_t CountOf(const Lexicon& lexicon, CountUnit unit, Pass pass) {
@@ -90,8 +87,8 @@ WordMeasures BruteForce(const Lexicon& lexicon, const Word& word, CountUnit unit
     return CountOf(lexicon, unit,
                    [&](std::uint32_t e) { return other(e) && !homophone(e) && related(e); });
   };
-  m.neighbours =
-      neighbour_of([](const std::string& r, const std::string& f) { return EditDistance(r, f) == 1; });
+  m.neighbours = neighbour_of(
+      [](const std::string& r, const std::string& f) { return EditDistance(r, f) == 1; });
   m.substitutions = neighbour_of([](const std::string& r, const std::string& f) {
     return f.size() == r.size() && EditDistance(r, f) == 1;
   });
@@ -217,8 +214,9 @@ TEST(LexiconMeasures, FrequencyMeasures) {
       for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
         const std::string form(lexicon.Phonetic(e));
         const bool homophone = std::count(w.readings.begin(), w.readings.end(), form) > 0;
-        const bool near = std::any_of(w.readings.begin(), w.readings.end(),
-                                      [&](const std::string& r) { return EditDistance(r, form) == 1; });
+        const bool near =
+            std::any_of(w.readings.begin(), w.readings.end(),
+                        [&](const std::string& r) { return EditDistance(r, form) == 1; });
         if (lexicon.Written(e) == own || homophone || !near) continue;
         const std::string written(lexicon.Written(e));
         if (unit == CountUnit::ENTRY) neighbours.push_back(frequencies[e]);
