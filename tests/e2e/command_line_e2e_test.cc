@@ -395,6 +395,41 @@ TEST_F(CommandLineE2e, Utf8DictionaryToldFromItsBytes) {
   EXPECT_EQ(r.status, 2);
 }
 
+// The queries on a lexicon table, with its classes and frequencies: the filters and order
+// that need them, -l's columns, and the table's frequency measures.
+TEST_F(CommandLineE2e, QueriesOnALexiconTable) {
+  folder_.Write("table.tsv",
+                "written\tphonetic\tclass\tper_million\n"
+                "beau\tbo\tAJ\t120\n"
+                "pot\tpo\tNM\t30\n"
+                "bol\tbOl\tNM\t8\n"
+                "bot\tbo\tNM\t2\n"
+                "eau\to\tNM\t60\n"
+                "c\xc5\x93ur\tk9R\tNM\t200\n");
+  struct TableCase {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const TableCase cases[] = {
+      {{"-r", "neighbour", "--sort=frequency", "-l", "beau"},
+       "eau\tNM\t60\t-b initial\npot\tNM\t30\tb>p initial\n"},
+      {{"-r", "neighbour", "--min-freq=50", "--class=NM", "beau"}, "eau\n"},
+      {{"-r", "neighbour", "--sort=alpha", "--limit=1", "beau"}, "eau\n"},
+      // beau: bot sounds the same; pot and eau are one edit away, neither more frequent:
+      // (log10 31 + log10 61) / 2, and log 121 over the sum of the three logs; bo stops
+      // being bOl's start at its second phoneme.
+      {{"-t", "beau"}, "beau\tbo\tAJ\t120\t1\t1\t2\t1\t0\t1\t0\t1.638\t0.3886\t1\t2\t3\n"},
+      {{"--where=9", "-p"}, "c\xc5\x93ur\tk9R\n"},
+  };
+  for (const TableCase& c : cases) {
+    std::vector<std::string> args{"-d", "table.tsv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandResult r = Run(args);
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
 // A pattern regcomp refuses is said with regcomp's reason.
 TEST_F(CommandLineE2e, InvalidPattern) {
   const CommandResult r = Run({"--where=(", "beau"});
