@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lexicon/phonetic_rules.h"
+#include "command_line/dictionary_text.h"
+#include "command_line/query.h"
 
 namespace command_line {
 
@@ -20,12 +21,13 @@ enum class Action {
 
 struct CommandOptions {
   Action action = Action::FULL_SCREEN;
-  lexicon::Rule rule = lexicon::Rule::SOUND;
-  bool phonemes = false;
-  bool count = false;
+  // What is asked of every word; its word is each of words in turn.
+  Query query;
   bool verbose = false;                   // the dictionary read named on standard error
   std::optional<std::string> dictionary;  // -d FILE
-  std::vector<std::string> words;         // in order; "-" for standard input
+  DictionaryEncoding encoding = DictionaryEncoding::AUTO;
+  std::vector<std::string> words;  // in order; "-" for standard input
+  bool all_words = false;          // -a: every written form of the dictionary
   std::string error;
 };
 

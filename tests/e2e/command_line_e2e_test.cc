@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,10 +77,15 @@ TEST_P(CommandLineE2e, PrintsTheAnswer) {
 std::string Name(const testing::TestParamInfo<RunCase>& info) { return info.param.name; }
 
 const RunCase ANSWERS[] = {
-    // The full-screen comparison: the word itself, an entry as often as the items that
-    // stand for it.
-    {"Sound", {"beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
-    {"SoundNamed", {"--rule=sound", "beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
+    // The full-screen comparison, the word itself among the matches: each written form
+    // once; as entries, an entry as often as the items that stand for it.
+    {"Sound", {"beau"}, "", "beau\npot\nbot\nbol\n", "", 0},
+    {"SoundAsEntries",
+     {"--rule=sound", "-u", "entry", "beau"},
+     "",
+     "beau\npot\npot\nbot\nbol\n",
+     "",
+     0},
     {"AccentedNfc", {ETE_NFC}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     {"AccentedNfd", {ETE_NFD}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     // Deleted at the start, replaced at the end; neither the word nor its homophone.
@@ -89,17 +96,20 @@ const RunCase ANSWERS[] = {
     {"Homophone", {"--rule", "homophone", "beau"}, "", "bot\n", "", 0},
     {"HomophoneNone", {"-r", "homophone", "fils"}, "", "", "", 0},
     {"Rhyme", {"--rule=rhyme", "caf\xc3\xa9"}, "", "\xc3\xa9t\xc3\xa9\nth\xc3\xa9\n", "", 0},
-    {"Phonemes", {"-p", "beau"}, "", "beau\tbo\npot\tpo\npot\tpo\nbot\tbo\nbol\tbol\n", "", 0},
-    {"Count", {"-c", "beau"}, "", "5\n", "", 0},
+    {"Phonemes", {"-p", "beau"}, "", "beau\tbo\npot\tpo\nbot\tbo\nbol\tbol\n", "", 0},
+    {"Count", {"-c", "beau"}, "", "4\n", "", 0},
+    {"CountOfEntries", {"-c", "--unit=entry", "beau"}, "", "5\n", "", 0},
+    // Two written forms fils, one pronunciation each: fil and y sound as neither.
+    {"CountOfPronunciations", {"-c", "-u", "pronunciation", "fils"}, "", "3\n", "", 0},
     {"CountOfNone", {"-c", "-r", "homophone", "fils"}, "", "0\n", "", 0},
-    {"CountSeveral", {"--count", "beau", ETE_NFC}, "", "beau\t5\n\xc3\xa9t\xc3\xa9\t2\n", "", 0},
+    {"CountSeveral", {"--count", "beau", ETE_NFC}, "", "beau\t4\n\xc3\xa9t\xc3\xa9\t2\n", "", 0},
     {"Several", {"-r", "homophone", "-p", "beau", "pot"}, "", "beau\tbot\tbo\n", "", 0},
     // Lines of standard input: CR LF and LF alike, empty lines skipped, the last without
     // a line end; the input's word as it was given (NFD) starts its lines.
     {"StandardInput",
      {"-c", "-"},
      "beau\r\n\n" + ETE_NFD + "\nfils",
-     "beau\t5\n" + ETE_NFD + "\t2\nfils\t3\n",
+     "beau\t4\n" + ETE_NFD + "\t2\nfils\t2\n",
      "",
      0},
     {"StandardInputAmongWords",
@@ -113,7 +123,7 @@ const RunCase ANSWERS[] = {
     {"NotFound",
      {"-c", "beaux", "bot"},
      "",
-     "bot\t5\n",
+     "beaux\t\nbot\t4\n",
      "voxibar: beaux: not in the dictionary; did you mean beau or eau?\n",
      1},
     {"AccentsMissing",
@@ -130,6 +140,37 @@ const RunCase ANSWERS[] = {
      "voxibar: c\xc5\x93ur: not in the dictionary\n",
      1},
     {"NotUtf8", {"b\xff"}, "", "", "voxibar: b\\xff: not valid UTF-8\n", 1},
+    {"EmptyWordQuoted", {""}, "", "", "voxibar: '': not in the dictionary\n", 1},
+    {"BlanksAroundStandardInputLines", {"-c", "-"}, " beau \t\n  \n", "beau\t4\n", "", 0},
+    {"Pronunciation", {"-r", "homophone", "/bo/"}, "", "beau\nbot\n", "", 0},
+    {"PronunciationNotInTheCode",
+     {"/bx/"},
+     "",
+     "",
+     "voxibar: /bx/: not a pronunciation in the phoneme code\n",
+     1},
+    {"CountsLineUpWithTheirWords",
+     {"--header", "-c", "-r", "homophone", "beau", "xyz", "pot"},
+     "",
+     "word\tcount\nbeau\t1\nxyz\t\npot\t0\n",
+     "voxibar: xyz: not in the dictionary\n",
+     1},
+    {"LetterCaseIgnored", {"-i", "-r", "homophone", "BEAU"}, "", "bot\n", "", 0},
+    {"MinimalPair", {"--contrast=b:p", "beau"}, "", "pot\tinitial\n", "", 0},
+    {"PairsOfTheWholeDictionary",
+     {"--contrast=p:b"},
+     "",
+     "pot\tbeau\tinitial\npot\tbot\tinitial\n",
+     "",
+     0},
+    {"Where", {"--where=^Vt"}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
+    {"TableOfOneWord",
+     {"-t", "fil"},
+     "",
+     // fils, read fi and fis, is one neighbour of both kinds; no frequencies in dico.txt.
+     "fil\tfil\tNM\t\t1\t0\t1\t1\t0\t1\t\t\t\t1\t3\t0\n",
+     "",
+     0},
     {"ControlsShownSafely",
      {"-"},
      "a\x1b[2J\n",
@@ -144,8 +185,8 @@ const RunCase USAGE_ERRORS[] = {
      {"--rule=sonic", "beau"},
      "",
      "",
-     "voxibar: invalid argument 'sonic' for '--rule' (valid: sound, neighbour, homophone, "
-     "rhyme)\n" +
+     "voxibar: invalid argument 'sonic' for '--rule' (valid: sound, neighbour, substitution, "
+     "addition, deletion, homophone, rhyme, cohort, carrier, embedded)\n" +
          TRY_HELP,
      2},
     {"UnknownLongOption",
@@ -184,6 +225,49 @@ const RunCase USAGE_ERRORS[] = {
      "",
      "voxibar: missing WORD (use - to read words from standard input)\n" + TRY_HELP,
      2},
+    {"CountWithPhonemes",
+     {"-c", "-p", "beau"},
+     "",
+     "",
+     "voxibar: options '--count' and '--phonemes' cannot go together\n" + TRY_HELP,
+     2},
+    {"TableWithRule",
+     {"--table", "-r", "rhyme", "beau"},
+     "",
+     "",
+     "voxibar: options '--table' and '--rule' cannot go together\n" + TRY_HELP,
+     2},
+    {"OnsetWithoutCohort",
+     {"--onset=3", "beau"},
+     "",
+     "",
+     "voxibar: option '--onset' needs '--rule=cohort'\n" + TRY_HELP,
+     2},
+    {"ContrastOfOnePhoneme",
+     {"--contrast=p:p", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument 'p:p' for '--contrast' (valid: two different phonemes, A:B)\n" +
+         TRY_HELP,
+     2},
+    {"SyllablesBackwards",
+     {"--syllables=3-1", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument '3-1' for '--syllables' (valid: N, N-M, N- or -M)\n" + TRY_HELP,
+     2},
+    {"AllWithWords",
+     {"-a", "beau"},
+     "",
+     "",
+     "voxibar: option '--all' takes no WORD\n" + TRY_HELP,
+     2},
+    {"MinFrequencyWithoutFrequencies",
+     {"--min-freq=3", "beau"},
+     "",
+     "",
+     "voxibar: the dictionary has no frequencies, so '--min-freq' keeps no word\n",
+     2},
     // After "--" a word may start with a dash.
     {"WordAfterDoubleDash", {"--", "-x"}, "", "", "voxibar: -x: not in the dictionary\n", 1},
 };
@@ -200,6 +284,20 @@ TEST_F(CommandLineE2e, HelpAndVersion) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Run({"-h", "beau"}).out, help.out);
+  // Every option in both --help and the manual (where troff writes a dash \-).
+  std::ifstream page(VOXIBAR_SOURCE_DIR "/docs/voxibar.1");
+  const std::string manual((std::istreambuf_iterator<char>(page)),
+                           std::istreambuf_iterator<char>());
+  for (const std::string option :
+       {"rule",   "onset",      "rhyme",       "contrast", "all",      "table",
+        "count",  "unit",       "syllables",   "class",    "min-freq", "where",
+        "sort",   "limit",      "ignore-case", "ipa",      "phonemes", "long",
+        "header", "dictionary", "encoding",    "verbose",  "help",     "version"}) {
+    EXPECT_NE(help.out.find("--" + option), std::string::npos) << option;
+    std::string troff = "\\-\\-";
+    for (const char c : option) troff += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(manual.find(troff), std::string::npos) << option;
+  }
 
   const CommandResult version = Run({"-V"});
   EXPECT_EQ(version.status, 0);
@@ -240,6 +338,9 @@ const DictionaryCase BAD_DICTIONARIES[] = {
      ":3: the file ends inside an item opened with a double quote"},
     {"EndMarkInsideItem", "NMbo/beau\r\nNMpo\x1a/pot\r\n",
      ":2: the data end inside an item, at the end-of-file byte 1Ah"},
+    // Named by its item: the second, after a line that repeats the first entry.
+    {"EntryWithoutWrittenForm", "NMbo/beau\r\n--\r\nNMpo/\r\n",
+     ":3: an entry without a written form"},
     // Lexicon tables, told by their header whatever the file's name.
     {"TableWithoutPhonetic", "written\tclass\nbeau\tNM\n", ":1: the header has no column phonetic"},
     {"TableColumnTwice", "written\tphonetic\tclass\tclass\nbeau\tbo\tAJ\tNM\n",
@@ -274,6 +375,66 @@ void ExpectUnreadable(const CommandOptions& run, const std::string& file,
     EXPECT_EQ(r.out, "") << file;
     EXPECT_EQ(r.err, "voxibar: " + file + ": " + reason + "\n");
   }
+}
+
+// A dico.txt written in UTF-8 is read as UTF-8, told from its bytes, œ kept; forced to
+// CP437 its é is two characters.
+TEST_F(CommandLineE2e, Utf8DictionaryToldFromItsBytes) {
+  folder_.Write("utf8.txt",
+                "NMete/\xc3\xa9t\xc3\xa9\r\nNMetE/\xc3\xa9tais\r\nNMk9R/c\xc5\x93ur\r\n");
+  CommandResult r = Run({"-d", "utf8.txt", ETE_NFD});
+  EXPECT_EQ(r.out, ETE_NFC + "\n\xc3\xa9tais\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"-d", "utf8.txt", "-p", "c\xc5\x93ur"});
+  EXPECT_EQ(r.out, "c\xc5\x93ur\tk9R\n");
+  r = Run({"--encoding=cp437", "-d", "utf8.txt", ETE_NFC});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  r = Run({"--encoding=utf-8", "-c", "--", ETE_NFC});  // the fixture's CP437 é is no UTF-8
+  EXPECT_EQ(r.err, "voxibar: dico.txt:7: a written form that is not UTF-8\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// The queries on a lexicon table, with its classes and frequencies: the filters and order
+// that need them, -l's columns, and the table's frequency measures.
+TEST_F(CommandLineE2e, QueriesOnALexiconTable) {
+  folder_.Write("table.tsv",
+                "written\tphonetic\tclass\tper_million\n"
+                "beau\tbo\tAJ\t120\n"
+                "pot\tpo\tNM\t30\n"
+                "bol\tbOl\tNM\t8\n"
+                "bot\tbo\tNM\t2\n"
+                "eau\to\tNM\t60\n"
+                "c\xc5\x93ur\tk9R\tNM\t200\n");
+  struct TableCase {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const TableCase cases[] = {
+      {{"-r", "neighbour", "--sort=frequency", "-l", "beau"},
+       "eau\tNM\t60\t-b initial\npot\tNM\t30\tb>p initial\n"},
+      {{"-r", "neighbour", "--min-freq=50", "--class=NM", "beau"}, "eau\n"},
+      {{"-r", "neighbour", "--sort=alpha", "--limit=1", "beau"}, "eau\n"},
+      // beau: bot sounds the same; pot and eau are one edit away, neither more frequent:
+      // (log10 31 + log10 61) / 2, and log 121 over the sum of the three logs; bo stops
+      // being bOl's start at its second phoneme.
+      {{"-t", "beau"}, "beau\tbo\tAJ\t120\t1\t1\t2\t1\t0\t1\t0\t1.638\t0.3886\t1\t2\t3\n"},
+      {{"--where=9", "-p"}, "c\xc5\x93ur\tk9R\n"},
+  };
+  for (const TableCase& c : cases) {
+    std::vector<std::string> args{"-d", "table.tsv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const CommandResult r = Run(args);
+    EXPECT_EQ(r.out, c.out) << c.args.back();
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+}
+
+// A pattern regcomp refuses is said with regcomp's reason.
+TEST_F(CommandLineE2e, InvalidPattern) {
+  const CommandResult r = Run({"--where=(", "beau"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("voxibar: invalid pattern '(' for '--where': ")) << r.err;
 }
 
 TEST_F(CommandLineE2e, DictionaryThatCannotBeRead) {
@@ -335,7 +496,7 @@ TEST_F(CommandLineE2e, LexiconTableBesideDicoTxt) {
       {{"boeuf"}, "", "voxibar: boeuf: not in the dictionary; did you mean bœuf or bof?\n", 1},
       {{"-v", "-c", "bof"}, "2\n", "voxibar: dictionary lexicon.tsv: 6 entries (UTF-8)\n", 0},
       {{"-v", "-c", "-d", "dico.txt", "beau"},
-       "5\n",
+       "4\n",  // pot once, though two items stand for it
        "voxibar: dictionary dico.txt: 13 entries (CP437)\n",
        0},
   };
@@ -381,7 +542,7 @@ TEST_F(CommandLineE2e, FullOutputDevice) {
 TEST_F(CommandLineE2e, UnreadableStandardInput) {
   const CommandResult r =
       RunCommand({{"-c", "\"$0\" -c beau - </", VOXIBAR_BINARY}, "", folder_.path(), "/bin/bash"});
-  EXPECT_EQ(r.out, "beau\t5\n");
+  EXPECT_EQ(r.out, "beau\t4\n");
   EXPECT_EQ(r.err, "voxibar: standard input: Is a directory\n");
   EXPECT_EQ(r.status, 2);
 }
@@ -412,14 +573,14 @@ std::vector<std::string> OutputLines(const std::string& out) {
   return lines;
 }
 
-// The default rule is the full-screen program's comparison: for the same dictionary the
-// same words in the same order as the full-screen listing saves them.
+// The default rule is the full-screen program's comparison: for the same dictionary, as
+// entries, the same words in the same order as the full-screen listing saves them.
 TEST(CommandLineAgainstFullScreen, SameWordsInTheSameOrder) {
   FixtureFolder folder;
   std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder.PathOf("dico.txt"));
   // Short and long targets, lists of one page and of many.
   for (const std::string word : {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
-    const CommandResult command = RunCommand({{word}, "", folder.path()});
+    const CommandResult command = RunCommand({{"--unit=entry", word}, "", folder.path()});
     ASSERT_EQ(command.status, 0) << word << ": " << command.err;
 
     SessionOptions options;
