@@ -191,18 +191,11 @@ class Answers {
   std::size_t not_found_ = 0;
 };
 
-Lexicon LoadDictionary(const CommandOptions& options) {
-  if (options.dictionary) return LoadLexicon(*options.dictionary);
-  if (const auto found = DefaultDictionary()) return LoadLexicon(*found);
-  throw DictionaryError("no dictionary: neither ./dico.txt nor " + BuiltInDictionary() +
-                        " exists (name one with -d FILE)");
-}
-
 // The words of options answered; the exit status, but for output that fails (thrown).
 int AnswerWords(const CommandOptions& options) {
   Output output;
   try {
-    const Lexicon lexicon = LoadDictionary(options);
+    const Lexicon lexicon = LoadCommandLineDictionary(options.dictionary);
     Answers answers(lexicon, options, output);
     bool all_found = true;
     for (const std::string& word : options.words) {

@@ -32,6 +32,11 @@ const std::string_view HELP_TEXT =
     "  -c, --count            print only the number of matches\n"
     "  -d, --dictionary=FILE  read FILE; by default ./dico.txt, or else the\n"
     "                           installed share/voxibar/dico.txt\n"
+    "      --serve[=[ADDRESS:]PORT]\n"
+    "                         serve the dictionary as a page and a JSON API on\n"
+    "                           ADDRESS (default 127.0.0.1) and PORT (default 8646;\n"
+    "                           0: any free port) until Ctrl-C; open the address\n"
+    "                           it prints in a browser\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "\n"
@@ -55,11 +60,14 @@ namespace {
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
 constexpr char SHORT_OPTIONS[] = ":r:pcd:hV";
+// The value of the options that have no short name.
+constexpr int SERVE_OPTION = 0x100;
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"phonemes", no_argument, nullptr, 'p'},
     {"count", no_argument, nullptr, 'c'},
     {"dictionary", required_argument, nullptr, 'd'},
+    {"serve", optional_argument, nullptr, SERVE_OPTION},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -96,6 +104,7 @@ bool IsOption(int c) {
 CommandOptions ReadCommandLine(int argc, char** argv) {
   CommandOptions options;
   bool answering_option = false;  // -r, -p or -c: options of the command-line mode
+  bool serving = false;
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
   for (;;) {
@@ -123,6 +132,10 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
       case 'd':
         options.dictionary = optarg;
         break;
+      case SERVE_OPTION:
+        serving = true;
+        options.serve_at = optarg != nullptr ? std::optional<std::string>(optarg) : std::nullopt;
+        break;
       case 'h':
         options.action = Action::SHOW_HELP;
         return options;
@@ -147,7 +160,15 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
     }
   }
   for (int i = optind; i < argc; ++i) options.words.emplace_back(argv[i]);
-  if (!options.words.empty()) {
+  if (serving) {
+    // The page chooses the rule and shows the phonemes and counts itself.
+    if (answering_option) return Refused("--serve takes no --rule, --phonemes or --count");
+    if (!options.words.empty()) {
+      return Refused("--serve takes no WORD, but was given " + Quoted(options.words.front()) +
+                     " (a port goes as --serve=PORT)");
+    }
+    options.action = Action::SERVE;
+  } else if (!options.words.empty()) {
     options.action = Action::ANSWER_WORDS;
   } else if (answering_option) {
     return Refused("missing WORD (use - to read words from standard input)");

@@ -13,6 +13,7 @@ namespace dialogue {
 enum class Action {
   FULL_SCREEN,   // no WORD: the full-screen program
   ANSWER_WORDS,  // the command-line mode
+  SERVE,         // --serve: the page and the API over HTTP
   SHOW_HELP,
   SHOW_VERSION,
   USAGE_ERROR,  // error holds the one-line message
@@ -24,6 +25,7 @@ struct CommandOptions {
   bool phonemes = false;
   bool count = false;
   std::optional<std::string> dictionary;  // -d FILE
+  std::optional<std::string> serve_at;    // the argument of --serve=, when one is given
   std::vector<std::string> words;         // in order; "-" for standard input
   std::string error;
 };

@@ -14,6 +14,7 @@
 #include "console/files/file_names.h"
 #include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
+#include "dialogue/lexicon.h"
 #include "dialogue/screen_texts.h"
 #include "dialogue/word_encoding.h"
 
@@ -57,6 +58,13 @@ std::optional<std::string> DefaultDictionary() {
   const std::string here(text::DICTIONARY_NAME);
   if (Exists(here)) return here;
   return InstalledDictionary();
+}
+
+Lexicon LoadCommandLineDictionary(const std::optional<std::string>& named) {
+  if (named) return LoadLexicon(*named);
+  if (const auto found = DefaultDictionary()) return LoadLexicon(*found);
+  throw DictionaryError("no dictionary: neither ./dico.txt nor " + BuiltInDictionary() +
+                        " exists (name one with -d FILE)");
 }
 
 std::optional<std::string> PrepareFullScreenDictionary(std::string_view name,

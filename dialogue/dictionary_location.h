@@ -11,6 +11,8 @@
 
 namespace dialogue {
 
+class Lexicon;
+
 // The installed dictionary: share/voxibar/dico.txt of the prefix the running program is
 // installed under (found from the program's own path, right for any install prefix), else
 // of the prefix it was built for. The first that exists; none when neither does.
@@ -21,6 +23,10 @@ std::string BuiltInDictionary();
 
 // The command-line mode's dictionary without -d; none when there is none to read.
 std::optional<std::string> DefaultDictionary();
+
+// The lexicon of the command-line mode and the server: the file named (-d), else the
+// default one. Throws DictionaryError when it cannot be read or there is none.
+Lexicon LoadCommandLineDictionary(const std::optional<std::string>& named);
 
 // The full-screen program's dictionary as -d names it: the name, whole however long, and
 // its bytes when it is no regular file.

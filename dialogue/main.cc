@@ -34,6 +34,7 @@
 #include "dialogue/error_report.h"
 #include "dialogue/screen_texts.h"
 #include "dialogue/word_encoding.h"
+#include "server/serve.h"
 
 namespace {
 
@@ -148,6 +149,28 @@ int FullScreen(dialogue::FullScreenDictionary dictionary) {
   return ending.status;
 }
 
+// voxibar --serve: the address read as a usage error would be, then the server.
+int Serve(const dialogue::CommandOptions& options) {
+  server::ListenAddress address;
+  if (options.serve_at) {
+    std::string problem;
+    const auto read = server::ReadListenAddress(*options.serve_at, problem);
+    if (!read) {
+      dialogue::ReportProblem("invalid argument '" + dialogue::Printable(*options.serve_at) +
+                              "' for '--serve': " + problem);
+      std::fwrite(dialogue::TRY_HELP.data(), 1, dialogue::TRY_HELP.size(), stderr);
+      return dialogue::EXIT_TROUBLE;
+    }
+    address = *read;
+  }
+  try {
+    return server::Serve(address, options.dictionary);
+  } catch (const std::bad_alloc&) {
+    dialogue::ReportProblem("memory exhausted");
+    return dialogue::EXIT_TROUBLE;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +191,8 @@ int main(int argc, char** argv) {
         dialogue::ReportProblem("memory exhausted");
         return dialogue::EXIT_TROUBLE;
       }
+    case dialogue::Action::SERVE:
+      return Serve(options);
     case dialogue::Action::FULL_SCREEN:
       break;
   }

@@ -1,0 +1,134 @@
+#include "server/serve.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "server/http_server.h"
+#include "server/lexicon_queries.h"
+#include "server/routes.h"
+#include "server/worker_pool.h"
+
+namespace server {
+namespace {
+
+constexpr int EXIT_TROUBLE = 2;
+// Connections accepted and waiting for a worker, at most; more wait in the kernel.
+constexpr std::size_t QUEUED_CONNECTIONS = 256;
+
+// Enough workers that a browser's few connections and a burst of clients are served at
+// once, on any machine; each costs a stack, and little else while it waits.
+std::size_t Workers() {
+  return std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 8, 64);
+}
+
+void Say(int fd, const std::string& line) {
+  std::string_view left = line;
+  while (!left.empty()) {
+    const ssize_t n = ::write(fd, left.data(), left.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
+    left.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void Problem(const std::string& message) {
+  try {
+    Say(STDERR_FILENO, "voxibar: " + message + "\n");
+  } catch (const std::system_error&) {
+    // Nowhere left to say it.
+  }
+}
+
+// The signals that stop the server: Ctrl-C, kill, and a terminal that hangs up, unless
+// the server was started to outlive it (nohup leaves SIGHUP ignored).
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  struct sigaction hangup;
+  if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN) {
+    sigaddset(&set, SIGHUP);
+  }
+  return set;
+}
+
+}  // namespace
+
+int Serve(const ListenAddress& address, const std::optional<std::string>& dictionary) {
+  std::unique_ptr<LexiconQueries> lexicon;
+  try {
+    lexicon = LexiconQueries::Load(dictionary);
+  } catch (const LoadError& e) {
+    Problem(e.what());
+    return EXIT_TROUBLE;
+  }
+
+  // A client that goes away mid-answer makes that write fail, not the program end. The
+  // stop signals are taken by one thread that waits for them; every other thread,
+  // started below, inherits the mask that blocks them.
+  ::signal(SIGPIPE, SIG_IGN);
+  const sigset_t stops = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+
+  HttpServer http{ConnectionLimits{}};
+  const std::size_t workers = Workers();
+  http.new_task_queue = [workers] { return new WorkerPool(workers, QUEUED_CONNECTIONS); };
+  InstallRoutes(http, *lexicon);
+
+  ListenAddress bound = address;
+  errno = 0;
+  const bool listening = address.port == 0
+                             ? (bound.port = http.bind_to_any_port(address.host)) > 0
+                             : http.bind_to_port(address.host, address.port);
+  if (!listening) {
+    const int error = errno;
+    Problem("cannot listen on " + lexicon->shown(address.host) + " port " +
+            std::to_string(address.port) +
+            (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    return EXIT_TROUBLE;
+  }
+  try {
+    Say(STDOUT_FILENO, "Serving " + lexicon->shown(lexicon->name()) + " (" +
+                           std::to_string(lexicon->entries()) + " entries) at " +
+                           lexicon->shown(AddressToOpen(bound)) + " (Ctrl-C stops it)\n");
+  } catch (const std::system_error& e) {
+    Problem(std::string("write error: ") + e.what());
+    return EXIT_TROUBLE;
+  }
+
+  std::atomic<bool> listen_done = false;
+  std::atomic<bool> stopped_by_signal = false;
+  std::thread waiter([&] {
+    int number = 0;
+    sigwait(&stops, &number);
+    if (!listen_done) stopped_by_signal = true;
+    // A stop asked before the server runs its accept loop would be lost: asked again
+    // until the loop has ended.
+    while (!listen_done) {
+      http.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  const bool served = http.listen_after_bind();
+  listen_done = true;
+  if (!stopped_by_signal) ::kill(::getpid(), SIGTERM);  // wakes the waiter
+  waiter.join();
+  if (!served && !stopped_by_signal) {
+    Problem("the server stopped: accepting connections failed");
+    return EXIT_TROUBLE;
+  }
+  return 0;
+}
+
+}  // namespace server
