@@ -1,5 +1,6 @@
 #include "server/html_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace server {
@@ -7,13 +8,18 @@ namespace {
 
 constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
 
-// The length of the UTF-8 character text begins with, 0 when it begins with none: a
-// byte that starts no character, a sequence cut short, an overlong form, a surrogate or
-// a code point past U+10FFFF.
-std::size_t CharacterSize(std::string_view text) {
+struct Character {
+  std::size_t size;  // 0 when text begins with no character
+  std::uint32_t code;
+};
+
+// The UTF-8 character text begins with; none when it begins with a byte that starts no
+// character, a sequence cut short, an overlong form, a surrogate or a code point past
+// U+10FFFF.
+Character FirstCharacter(std::string_view text) {
   const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t first = byte(0);
-  if (first < 0x80) return 1;
+  if (first < 0x80) return {1, first};
   std::size_t size;
   std::uint32_t code;
   if ((first & 0xE0) == 0xC0) {
@@ -26,47 +32,44 @@ std::size_t CharacterSize(std::string_view text) {
     size = 4;
     code = first & 0x07;
   } else {
-    return 0;
+    return {0, 0};
   }
-  if (text.size() < size) return 0;
+  if (text.size() < size) return {0, 0};
   for (std::size_t i = 1; i < size; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
+    if ((byte(i) & 0xC0) != 0x80) return {0, 0};
     code = code << 6 | (byte(i) & 0x3F);
   }
   static constexpr std::uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < SMALLEST[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  // C1 controls.
-  if (code >= 0x80 && code < 0xA0) return 0;
-  return size;
+  if (code < SMALLEST[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {size, code};
+}
+
+// C0 and C1 controls and DEL, but tab and line feed, which HTML takes as blanks.
+bool IsControl(std::uint32_t code) {
+  return (code < 0x20 && code != '\t' && code != '\n') || (code >= 0x7F && code < 0xA0);
 }
 
 }  // namespace
 
 void AppendHtml(std::string& out, std::string_view text) {
   while (!text.empty()) {
-    const char c = text.front();
-    const std::size_t size = CharacterSize(text);
-    if (size == 0) {
+    const Character c = FirstCharacter(text);
+    if (c.size == 0 || IsControl(c.code)) {
       out += REPLACEMENT;
-      text.remove_prefix(1);
+      text.remove_prefix(std::max<std::size_t>(c.size, 1));
       continue;
     }
-    switch (c) {
+    switch (c.code) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
-      case '\t':
-      case '\n': out += c; break;
-      default:
-        if (size == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) {
-          out += REPLACEMENT;
-        } else {
-          out.append(text.substr(0, size));
-        }
+      default: out.append(text.substr(0, c.size));
     }
-    text.remove_prefix(size);
+    text.remove_prefix(c.size);
   }
 }
 

@@ -48,10 +48,12 @@ class BoundedStream : public httplib::Stream {
   void Begin() {
     left_ = limits_.request_bytes;
     deadline_ = Clock::now() + limits_.request_time;
+    answer_begun_ = false;
   }
-  // The last request went past its budget or deadline: what follows it on the
-  // connection is the rest of that request, so the connection is closed.
-  bool cut() const { return cut_; }
+  // The last request went past its budget or deadline, or was refused as malformed or
+  // too long (400, 413, 414): what follows it on the connection may be the rest of it,
+  // so the connection is closed.
+  bool cut() const { return cut_ || refused_; }
 
   bool is_readable() const override { return Ready(sock_, POLLIN, Left()); }
   bool is_writable() const override { return Ready(sock_, POLLOUT, limits_.write_time); }
@@ -72,6 +74,12 @@ class BoundedStream : public httplib::Stream {
   }
 
   ssize_t write(const char* ptr, size_t size) override {
+    if (!answer_begun_) {
+      // httplib writes the status line first, whole.
+      const std::string_view line(ptr, std::min<std::size_t>(size, 13));
+      refused_ = line == "HTTP/1.1 400 " || line == "HTTP/1.1 413 " || line == "HTTP/1.1 414 ";
+      answer_begun_ = true;
+    }
     if (!is_writable()) return -1;
     ssize_t n;
     do {
@@ -107,6 +115,8 @@ class BoundedStream : public httplib::Stream {
   std::size_t left_ = 0;
   Clock::time_point deadline_;
   bool cut_ = false;
+  bool answer_begun_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace

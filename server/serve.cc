@@ -3,33 +3,21 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 
-#include "server/http_server.h"
 #include "server/lexicon_queries.h"
-#include "server/routes.h"
-#include "server/worker_pool.h"
+#include "server/service.h"
 
 namespace server {
 namespace {
 
 constexpr int EXIT_TROUBLE = 2;
-// Connections accepted and waiting for a worker, at most; more wait in the kernel.
-constexpr std::size_t QUEUED_CONNECTIONS = 256;
-
-// Enough workers that a browser's few connections and a burst of clients are served at
-// once, on any machine; each costs a stack, and little else while it waits.
-std::size_t Workers() {
-  return std::clamp<std::size_t>(2 * std::thread::hardware_concurrency(), 8, 64);
-}
 
 void Say(int fd, const std::string& line) {
   std::string_view left = line;
@@ -81,23 +69,17 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
   const sigset_t stops = StopSignals();
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
-  HttpServer http{ConnectionLimits{}};
-  const std::size_t workers = Workers();
-  http.new_task_queue = [workers] { return new WorkerPool(workers, QUEUED_CONNECTIONS); };
-  InstallRoutes(http, *lexicon);
-
-  ListenAddress bound = address;
-  errno = 0;
-  const bool listening = address.port == 0
-                             ? (bound.port = http.bind_to_any_port(address.host)) > 0
-                             : http.bind_to_port(address.host, address.port);
-  if (!listening) {
+  Service service(*lexicon);
+  const std::optional<int> port = service.Bind(address);
+  if (!port) {
     const int error = errno;
     Problem("cannot listen on " + lexicon->shown(address.host) + " port " +
             std::to_string(address.port) +
             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
     return EXIT_TROUBLE;
   }
+  ListenAddress bound = address;
+  bound.port = *port;
   try {
     Say(STDOUT_FILENO, "Serving " + lexicon->shown(lexicon->name()) + " (" +
                            std::to_string(lexicon->entries()) + " entries) at " +
@@ -107,21 +89,16 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
     return EXIT_TROUBLE;
   }
 
-  std::atomic<bool> listen_done = false;
+  std::atomic<bool> run_over = false;
   std::atomic<bool> stopped_by_signal = false;
   std::thread waiter([&] {
     int number = 0;
     sigwait(&stops, &number);
-    if (!listen_done) stopped_by_signal = true;
-    // A stop asked before the server runs its accept loop would be lost: asked again
-    // until the loop has ended.
-    while (!listen_done) {
-      http.stop();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    if (!run_over) stopped_by_signal = true;
+    service.Stop();
   });
-  const bool served = http.listen_after_bind();
-  listen_done = true;
+  const bool served = service.Run();
+  run_over = true;
   if (!stopped_by_signal) ::kill(::getpid(), SIGTERM);  // wakes the waiter
   waiter.join();
   if (!served && !stopped_by_signal) {
