@@ -50,10 +50,9 @@ class BoundedStream : public httplib::Stream {
     deadline_ = Clock::now() + limits_.request_time;
     answer_begun_ = false;
   }
-  // The last request went past its budget or deadline, or was refused as malformed or
-  // too long (400, 413, 414): what follows it on the connection may be the rest of it,
-  // so the connection is closed.
-  bool cut() const { return cut_ || refused_; }
+  // The last request went past its budget or deadline, or its answer said it closes the
+  // connection (httplib's last request on it, or a request refused as malformed).
+  bool cut() const { return cut_ || closing_; }
 
   bool is_readable() const override { return Ready(sock_, POLLIN, Left()); }
   bool is_writable() const override { return Ready(sock_, POLLOUT, limits_.write_time); }
@@ -75,9 +74,9 @@ class BoundedStream : public httplib::Stream {
 
   ssize_t write(const char* ptr, size_t size) override {
     if (!answer_begun_) {
-      // httplib writes the status line first, whole.
-      const std::string_view line(ptr, std::min<std::size_t>(size, 13));
-      refused_ = line == "HTTP/1.1 400 " || line == "HTTP/1.1 413 " || line == "HTTP/1.1 414 ";
+      // httplib writes the status line and the headers first, in one piece.
+      const std::string_view head(ptr, size);
+      closing_ = head.find("\r\nConnection: close\r\n") != std::string_view::npos;
       answer_begun_ = true;
     }
     if (!is_writable()) return -1;
@@ -116,7 +115,7 @@ class BoundedStream : public httplib::Stream {
   Clock::time_point deadline_;
   bool cut_ = false;
   bool answer_begun_ = false;
-  bool refused_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace

@@ -200,7 +200,13 @@ void InstallRoutes(httplib::Server& http, const LexiconQueries& lexicon) {
   http.set_error_handler(httplib::Server::HandlerWithResponse(
       [&lexicon](const httplib::Request& request, httplib::Response& response) {
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        Fail(request, response, lexicon, {response.status, StatusMessage(response.status)});
+        // A request httplib refused as malformed or too long may have left its rest on
+        // the connection: the answer says that it closes it.
+        const int status = response.status;
+        if (status == 400 || status == 413 || status == 414) {
+          response.set_header("Connection", "close");
+        }
+        Fail(request, response, lexicon, {status, StatusMessage(status)});
         return httplib::Server::HandlerResponse::Handled;
       }));
   http.set_exception_handler([&lexicon](const httplib::Request& request,

@@ -1,5 +1,6 @@
 #include "server/serve.h"
 
+#include <netdb.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -51,6 +52,19 @@ sigset_t StopSignals() {
   return set;
 }
 
+// Why host names no address to listen on; empty when it names one.
+std::string Unresolved(const std::string& host) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE;
+  addrinfo* found = nullptr;
+  const int error = ::getaddrinfo(host.c_str(), "0", &hints, &found);
+  if (error != 0) return error == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(error);
+  ::freeaddrinfo(found);
+  return {};
+}
+
 }  // namespace
 
 int Serve(const ListenAddress& address, const std::optional<std::string>& dictionary) {
@@ -70,11 +84,17 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
   Service service(*lexicon);
+  const std::string where =
+      lexicon->shown(address.host) + " port " + std::to_string(address.port);
+  // httplib says only that binding failed: a name that is no address is told first.
+  if (const std::string unknown = Unresolved(address.host); !unknown.empty()) {
+    Problem("cannot listen on " + where + ": " + unknown);
+    return EXIT_TROUBLE;
+  }
   const std::optional<int> port = service.Bind(address);
   if (!port) {
     const int error = errno;
-    Problem("cannot listen on " + lexicon->shown(address.host) + " port " +
-            std::to_string(address.port) +
+    Problem("cannot listen on " + where +
             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
     return EXIT_TROUBLE;
   }
