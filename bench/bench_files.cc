@@ -14,9 +14,9 @@
 #include <stdexcept>
 
 #include "dialogue/dictionary_passes.h"
-#include "dialogue/entry_parser.h"
+#include "lexicon/entry_parser.h"
 #include "dialogue/match_listing.h"
-#include "dialogue/phonetic_comparison.h"
+#include "lexicon/phonetic_comparison.h"
 #include "dialogue/screen_texts.h"
 
 namespace bench {
@@ -37,25 +37,25 @@ std::string ReadWhole(const std::string& path) {
 
 std::int64_t BytesLookedUp(std::string_view text, std::string_view word) {
   MemoryReader memory(text);
-  dialogue::CurrentEntry current;
+  lexicon::CurrentEntry current;
   if (!dialogue::LookupEntries(memory.reader, word, current, 0)) {
     throw std::runtime_error("not found");
   }
   return memory.blocks.served();
 }
 
-console::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
+input::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
   const std::size_t count = std::min(block.size(), text_.size());
   // A whole block is copied as the fixed size it is, in a few vector moves, as the kernel
   // copies it; a copy of a size known only now would cost more than the work measured.
-  if (count == console::READ_BLOCK) {
-    std::memcpy(block.data(), text_.data(), console::READ_BLOCK);
+  if (count == input::READ_BLOCK) {
+    std::memcpy(block.data(), text_.data(), input::READ_BLOCK);
   } else {
     std::memcpy(block.data(), text_.data(), count);
   }
   text_.remove_prefix(count);
   served_ += static_cast<std::int64_t>(count);
-  return {static_cast<int>(count), 0};
+  return {static_cast<int>(count)};
 }
 
 std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/dico.txt"; }
@@ -68,8 +68,8 @@ std::string StandInDictionary() {
   std::mt19937 random(20060501);
   std::binomial_distribution<int> length(12, 0.5);
   std::string text;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) {
-    if (i == dialogue::ENTRY_COUNT / 2) {
+  for (int i = 0; i < lexicon::ENTRY_COUNT; ++i) {
+    if (i == lexicon::ENTRY_COUNT / 2) {
       text += "NMmER/";
       text += SEARCH_WORD;
       text += "\r\n";
@@ -127,14 +127,14 @@ std::vector<std::string> ListedMatches(const std::string& folder, std::string_vi
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);  // the passes open "dico.txt" where they stand
   Dialogue d;
-  dialogue::CurrentEntry current;
+  lexicon::CurrentEntry current;
   if (!dialogue::LookupPass(d.files, word, current)) {
     throw std::runtime_error("search word not in the dictionary");
   }
-  const dialogue::Entry target = current.ToEntry();
+  const lexicon::Entry target = current.ToEntry();
   const std::string result =
-      dialogue::OpenResultFile(d.files, "listed", dialogue::text::DICTIONARY_NAME);
-  dialogue::PhoneticComparison comparison;
+      dialogue::OpenResultFile(d.files, "listed", lexicon::DICTIONARY_NAME);
+  lexicon::PhoneticComparison comparison;
   comparison.PrepareTarget(target.phonetic);
   dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written, true};
   dialogue::SearchPass(d.files, current, comparison, listing);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/files/item_reader.h"
+#include "input/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
@@ -63,10 +63,10 @@ std::int64_t ReadBare(const std::string& path, int block,
 
 // Serves text in READ_BLOCK-byte blocks from memory, as a file's read() calls would: the
 // passes' own work measured without the host's cost per block.
-class MemoryBlocks : public console::BlockSource {
+class MemoryBlocks : public input::BlockSource {
  public:
   explicit MemoryBlocks(std::string_view text) : text_(text) {}
-  console::FetchResult Fetch(std::span<char> block) override;
+  input::FetchResult Fetch(std::span<char> block) override;
   std::int64_t served() const { return served_; }
 
  private:
@@ -77,9 +77,9 @@ class MemoryBlocks : public console::BlockSource {
 // An item reader over text served in blocks from memory, its first block fetched as
 // opening a file does.
 struct MemoryReader {
-  explicit MemoryReader(std::string_view text) : blocks(text) { reader.Start(0); }
+  explicit MemoryReader(std::string_view text) : blocks(text) { reader.Start(); }
   MemoryBlocks blocks;
-  console::ItemReader reader{blocks};
+  input::ItemReader reader{blocks};
 };
 
 // The whole file's contents.

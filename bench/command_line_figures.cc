@@ -29,12 +29,13 @@
 #include <vector>
 
 #include "bench/bench_files.h"
-#include "dialogue/lexicon.h"
-#include "dialogue/lexicon_index.h"
-#include "dialogue/spelling_index.h"
-#include "dialogue/spelling_suggestions.h"
-#include "dialogue/word_encoding.h"
-#include "dialogue/word_matches.h"
+#include "command_line/spelling_index.h"
+#include "command_line/spelling_suggestions.h"
+#include "command_line/word_encoding.h"
+#include "lexicon/dictionary_reader.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_index.h"
+#include "lexicon/word_matches.h"
 
 extern char** environ;
 
@@ -100,14 +101,14 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input_pa
 }
 
 // Random lower-case words of 4 to 12 letters, one a line, none of them a written form.
-std::vector<std::string> RandomWords(const dialogue::Lexicon& lexicon) {
+std::vector<std::string> RandomWords(const lexicon::Lexicon& lexicon) {
   std::mt19937 random(21);
-  dialogue::LexiconIndex index(lexicon, dialogue::Rule::HOMOPHONE);
+  lexicon::LexiconIndex index(lexicon, lexicon::Rule::HOMOPHONE);
   std::vector<std::string> words;
   while (words.size() < UNKNOWN_WORDS) {
     std::string word(4 + random() % 9, ' ');
     for (char& c : word) c = static_cast<char>('a' + random() % 26);
-    if (!index.Count(word)) words.push_back(word);
+    if (!index.Count(lexicon::Query::Word(word))) words.push_back(word);
   }
   return words;
 }
@@ -121,7 +122,7 @@ void WriteLines(const std::string& path, const std::vector<std::string>& lines) 
 int Run(int repetitions, int runs) {
   const BenchFolder folder(ShippedDictionary());
   const std::string dictionary = folder.DictionaryOf(1);
-  const dialogue::Lexicon lexicon = dialogue::LoadLexicon(dictionary);
+  const lexicon::Lexicon lexicon = lexicon::LoadLexicon(dictionary);
   const std::size_t n = lexicon.size();
 
   // In-process: the index for every word, the scan for a sample; their answers agree.
@@ -129,17 +130,18 @@ int Run(int repetitions, int runs) {
   std::vector<std::size_t> counts(n);
   for (int r = 0; r < repetitions; ++r) {
     const double start = NowMs();
-    dialogue::LexiconIndex index(lexicon, dialogue::Rule::NEIGHBOUR);
-    for (std::size_t e = 0; e < n; ++e) counts[e] = index.Count(lexicon.Written(e)).value_or(0);
+    lexicon::LexiconIndex index(lexicon, lexicon::Rule::NEIGHBOUR);
+    for (std::size_t e = 0; e < n; ++e) counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
     index_ms.push_back(NowMs() - start);
   }
-  dialogue::Matches matches;
+  lexicon::Matches matches;
   std::size_t scanned = 0;
   for (int r = 0; r < std::max(1, repetitions / 3); ++r) {
     scanned = 0;
     const double start = NowMs();
     for (std::size_t e = 0; e < n; e += SCAN_STEP, ++scanned) {
-      dialogue::ScanMatches(lexicon, dialogue::Rule::NEIGHBOUR, lexicon.Written(e), matches);
+      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR, lexicon::Query::Word(lexicon.Written(e)),
+                           matches);
       if (matches.entries.size() != counts[e]) Fail("index and scan disagree");
     }
     scan_word_ms.push_back((NowMs() - start) / static_cast<double>(scanned));
@@ -150,7 +152,7 @@ int Run(int repetitions, int runs) {
   {
     std::string words;
     for (std::size_t e = 0; e < n; ++e) {
-      dialogue::AppendUtf8FromCp437(words, lexicon.Written(e));
+      command_line::AppendUtf8FromCp437(words, lexicon.Written(e));
       words += '\n';
     }
     std::ofstream(words_path, std::ios::binary) << words;
@@ -169,7 +171,7 @@ int Run(int repetitions, int runs) {
   std::vector<double> spelling_build_ms, spelling_word_us, spelling_scan_ms;
   for (int r = 0; r < repetitions; ++r) {
     const double start = NowMs();
-    dialogue::SpellingIndex index(lexicon);
+    command_line::SpellingIndex index(lexicon);
     const double built = NowMs();
     std::size_t suggested = 0;
     for (const std::string& word : unknown) suggested += index.Suggest(word).size();
@@ -178,11 +180,11 @@ int Run(int repetitions, int runs) {
     if (r == 0 && suggested == 0) Fail("no suggestion for any random word");
   }
   {
-    dialogue::SpellingIndex index(lexicon);
+    command_line::SpellingIndex index(lexicon);
     for (int r = 0; r < std::max(1, repetitions / 3); ++r) {
       const double start = NowMs();
       for (std::size_t i = 0; i < SUGGEST_SCAN_SAMPLE; ++i) {
-        if (dialogue::SuggestSpellings(lexicon, unknown[i]) != index.Suggest(unknown[i])) {
+        if (command_line::SuggestSpellings(lexicon, unknown[i]) != index.Suggest(unknown[i])) {
           Fail("spelling index and scan disagree on " + unknown[i]);
         }
       }
@@ -195,7 +197,7 @@ int Run(int repetitions, int runs) {
   std::vector<std::string> known;
   for (std::size_t i = 0; i < UNKNOWN_WORDS; ++i) {
     std::string word;
-    dialogue::AppendUtf8FromCp437(word, lexicon.Written(i * n / UNKNOWN_WORDS));
+    command_line::AppendUtf8FromCp437(word, lexicon.Written(i * n / UNKNOWN_WORDS));
     known.push_back(word);
   }
   const std::string known_path = folder.path() + "/known.txt";

@@ -17,25 +17,25 @@
 #include <string_view>
 
 #include "bench/bench_files.h"
-#include "console/files/item_reader.h"
+#include "input/item_reader.h"
 #include "console/files/text_files.h"
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 #include "console/screen/screen.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
 #include "dialogue/dictionary_passes.h"
-#include "dialogue/entry_parser.h"
+#include "lexicon/entry_parser.h"
 #include "dialogue/match_listing.h"
-#include "dialogue/phonetic_comparison.h"
+#include "lexicon/phonetic_comparison.h"
 
 namespace bench {
 namespace {
 
 constexpr int LARGE_BLOCK = 64 * 1024;
 
-dialogue::Entry FindTarget(std::string_view word) {
+lexicon::Entry FindTarget(std::string_view word) {
   Dialogue d;
-  dialogue::CurrentEntry current;
+  lexicon::CurrentEntry current;
   if (!dialogue::LookupPass(d.files, word, current)) {
     throw std::runtime_error("word not in the dictionary: " + std::string(word));
   }
@@ -46,16 +46,16 @@ dialogue::Entry FindTarget(std::string_view word) {
 std::string LastWrittenForm(const std::string& dictionary) {
   console::TextFiles files(nullptr);
   files.OpenInput(1, dictionary, 0);
-  console::ItemReader& reader = files.Reader(1, 0);
-  dialogue::CurrentEntry current;
-  for (int i = 0; i < dialogue::ENTRY_COUNT; ++i) current.Take(reader.ReadItemView(0));
+  input::ItemReader& reader = files.Reader(1, 0);
+  lexicon::CurrentEntry current;
+  for (int i = 0; i < lexicon::ENTRY_COUNT; ++i) current.Take(reader.ReadItemView());
   return std::string(current.written());
 }
 
 // The context of the JSON report is UTF-8; the dictionary's words are CP437 (été).
 std::string Utf8Of(std::string_view cp437) {
   std::string text;
-  for (const char c : cp437) text += console::Cp437Glyph(static_cast<std::uint8_t>(c));
+  for (const char c : cp437) text += encoding::Cp437Glyph(static_cast<std::uint8_t>(c));
   return text;
 }
 
@@ -67,10 +67,10 @@ void SetBytes(benchmark::State& state, std::int64_t bytes) {
 // memory, to be taken off its time.
 std::int64_t CopyBlocks(std::string_view text) {
   MemoryBlocks blocks(text);
-  std::array<char, console::READ_BLOCK> block;
+  std::array<char, input::READ_BLOCK> block;
   std::int64_t total = 0;
   for (;;) {
-    const console::FetchResult got = blocks.Fetch(block);
+    const input::FetchResult got = blocks.Fetch(block);
     benchmark::DoNotOptimize(block.data());
     if (got.count == 0) return total;
     total += got.count;
@@ -89,15 +89,15 @@ class FrameRecorder : public console::Display {
 
 // The frames of a whole search for word, from its heading to the finished message.
 std::vector<std::pair<console::Grid, console::RowSet>> SearchFrames(std::string_view word) {
-  const dialogue::Entry target = FindTarget(word);
+  const lexicon::Entry target = FindTarget(word);
   FrameRecorder recorder;
   Dialogue d;
   d.screen = console::Screen(&recorder);
-  dialogue::PhoneticComparison comparison;
+  lexicon::PhoneticComparison comparison;
   comparison.PrepareTarget(target.phonetic);
   d.screen.ClearScreen();
   dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-  dialogue::CurrentEntry current;
+  lexicon::CurrentEntry current;
   dialogue::SearchPass(d.files, current, comparison, listing);
   d.files.CloseAll();
   return std::move(recorder.frames);
@@ -132,7 +132,7 @@ void RegisterAll(const BenchFolder& folder) {
     const std::int64_t size = folder.BytesOf(scale);
     const std::int64_t lines = folder.LinesOf(scale);
     benchmark::RegisterBenchmark(("floor_128" + x).c_str(), [=](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK));
+      for (auto _ : state) benchmark::DoNotOptimize(ReadBare(path, input::READ_BLOCK));
       SetBytes(state, size);
     });
     benchmark::RegisterBenchmark(("read_64k" + x).c_str(), [=](benchmark::State& state) {
@@ -144,9 +144,9 @@ void RegisterAll(const BenchFolder& folder) {
       console::TextFiles files(nullptr);
       for (auto _ : state) {
         files.OpenInput(1, path, 0);
-        console::ItemReader& reader = files.Reader(1, 0);
+        input::ItemReader& reader = files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          benchmark::DoNotOptimize(reader.ReadItemView(0).data());
+          benchmark::DoNotOptimize(reader.ReadItemView().data());
         }
         files.CloseFile(1, 0);
       }
@@ -154,17 +154,17 @@ void RegisterAll(const BenchFolder& folder) {
     });
     // The search pass's per-entry step (read, parse, compare, report) over every line.
     benchmark::RegisterBenchmark(("search_step" + x).c_str(), [=](benchmark::State& state) {
-      const dialogue::Entry target = FindTarget(SEARCH_WORD);
+      const lexicon::Entry target = FindTarget(SEARCH_WORD);
       Dialogue d;
-      dialogue::PhoneticComparison comparison;
+      lexicon::PhoneticComparison comparison;
       for (auto _ : state) {
         comparison.PrepareTarget(target.phonetic);
         dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-        dialogue::CurrentEntry current;
+        lexicon::CurrentEntry current;
         d.files.OpenInput(1, path, 0);
-        console::ItemReader& reader = d.files.Reader(1, 0);
+        input::ItemReader& reader = d.files.Reader(1, 0);
         for (std::int64_t i = 0; i < lines; ++i) {
-          current.Take(reader.ReadItemView(0));
+          current.Take(reader.ReadItemView());
           if (comparison.CompareEntry(current.phonetic())) listing.ReportMatch(current.written());
         }
         d.files.CloseAll();
@@ -181,7 +181,7 @@ void RegisterAll(const BenchFolder& folder) {
   const std::string path = folder.DictionaryOf(1);
   benchmark::RegisterBenchmark("floor_128_lookup_search_word", [=](benchmark::State& state) {
     for (auto _ : state) {
-      benchmark::DoNotOptimize(ReadBare(path, console::READ_BLOCK, looked_up));
+      benchmark::DoNotOptimize(ReadBare(path, input::READ_BLOCK, looked_up));
     }
   });
 
@@ -193,7 +193,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("memory_read_items", [=](benchmark::State& state) {
     for (auto _ : state) {
       MemoryReader memory(text);
-      memory.reader.ReadItems(dialogue::ENTRY_COUNT, 0, [](std::string_view item) {
+      memory.reader.ReadItems(lexicon::ENTRY_COUNT, [](std::string_view item) {
         benchmark::DoNotOptimize(item.size());
         return true;
       });
@@ -201,10 +201,10 @@ void RegisterAll(const BenchFolder& folder) {
     SetBytes(state, bytes);
   });
   benchmark::RegisterBenchmark("memory_search_pass", [=](benchmark::State& state) {
-    const dialogue::Entry target = FindTarget(SEARCH_WORD);
+    const lexicon::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
-    dialogue::PhoneticComparison comparison;
-    dialogue::CurrentEntry start;
+    lexicon::PhoneticComparison comparison;
+    lexicon::CurrentEntry start;
     start.Take("xx" + target.phonetic + "/" + target.written);
     for (auto _ : state) {
       comparison.PrepareTarget(target.phonetic);
@@ -217,14 +217,14 @@ void RegisterAll(const BenchFolder& folder) {
   });
 
   benchmark::RegisterBenchmark("search_pass", [=](benchmark::State& state) {
-    const dialogue::Entry target = FindTarget(SEARCH_WORD);
+    const lexicon::Entry target = FindTarget(SEARCH_WORD);
     Dialogue d;
-    dialogue::PhoneticComparison comparison;
+    lexicon::PhoneticComparison comparison;
     for (auto _ : state) {
       comparison.PrepareTarget(target.phonetic);
       d.screen.ClearScreen();
       dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written};
-      dialogue::CurrentEntry current;
+      lexicon::CurrentEntry current;
       dialogue::SearchPass(d.files, current, comparison, listing);
       d.files.CloseAll();
     }
@@ -235,7 +235,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("lookup_search_word", [=](benchmark::State& state) {
     Dialogue d;
     for (auto _ : state) {
-      dialogue::CurrentEntry current;
+      lexicon::CurrentEntry current;
       if (!dialogue::LookupPass(d.files, SEARCH_WORD, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }
@@ -246,7 +246,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("lookup_pass", [=](benchmark::State& state) {
     Dialogue d;
     for (auto _ : state) {
-      dialogue::CurrentEntry current;
+      lexicon::CurrentEntry current;
       if (!dialogue::LookupPass(d.files, last, current)) state.SkipWithError("not found");
       d.files.CloseAll();
     }
@@ -255,7 +255,7 @@ void RegisterAll(const BenchFolder& folder) {
   benchmark::RegisterBenchmark("memory_lookup_pass", [=](benchmark::State& state) {
     for (auto _ : state) {
       MemoryReader memory(text);
-      dialogue::CurrentEntry current;
+      lexicon::CurrentEntry current;
       if (!dialogue::LookupEntries(memory.reader, last, current, 0)) state.SkipWithError("not found");
     }
     SetBytes(state, bytes);

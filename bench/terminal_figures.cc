@@ -181,8 +181,8 @@ void PinTo(pid_t pid, const std::vector<int>& cpus) {
 // bytes and then the whole file.
 double FloorMs(const std::string& path, std::int64_t lookup_bytes) {
   const double start = NowMs();
-  ReadBare(path, console::READ_BLOCK, lookup_bytes);
-  ReadBare(path, console::READ_BLOCK);
+  ReadBare(path, input::READ_BLOCK, lookup_bytes);
+  ReadBare(path, input::READ_BLOCK);
   return NowMs() - start;
 }
 

@@ -9,11 +9,11 @@
 #include "console/keys/line_input.h"
 #include "console/screen/screen.h"
 #include "dialogue/dictionary_passes.h"
-#include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
-#include "dialogue/phonetic_comparison.h"
 #include "dialogue/screen_texts.h"
+#include "lexicon/entry_parser.h"
+#include "lexicon/phonetic_comparison.h"
 
 namespace dialogue {
 namespace {
@@ -30,8 +30,8 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
                std::string_view dictionary) {
   screen.ClearScreen();
   files.CloseAll();
-  CurrentEntry current;
-  PhoneticComparison comparison;
+  lexicon::CurrentEntry current;
+  lexicon::PhoneticComparison comparison;
 
   ShowMessage(screen, {text::TITLE});
   screen.EndLine();
@@ -48,7 +48,7 @@ bool RunSearch(console::Screen& screen, console::Keyboard& keyboard, console::Te
     screen.EndLine();
     files.CloseFile(DICTIONARY_FILE, at::NOT_FOUND_CLOSE);
   }
-  const Entry target = current.ToEntry();
+  const lexicon::Entry target = current.ToEntry();
 
   screen.EndLine();
   ShowMessage(screen, {text::SAVE_QUESTION});

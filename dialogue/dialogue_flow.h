@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "dialogue/screen_texts.h"
+#include "lexicon/dictionary_location.h"
 
 namespace console {
 class Screen;
@@ -17,6 +17,6 @@ namespace dialogue {
 // Runs searches in dictionary until the user quits at the choice prompt. A failing
 // operation leaves by a console::RunTimeError, which the caller reports.
 void RunDialogue(console::Screen& screen, console::Keyboard& keyboard, console::TextFiles& files,
-                 std::string_view dictionary = text::DICTIONARY_NAME);
+                 std::string_view dictionary = lexicon::DICTIONARY_NAME);
 
 }  // namespace dialogue

@@ -4,14 +4,22 @@
 #include <array>
 #include <cstring>
 
-#include "console/files/item_reader.h"
+#include "console/files/read_errors.h"
 #include "console/files/text_files.h"
 #include "dialogue/error_locations.h"
 #include "dialogue/match_listing.h"
-#include "dialogue/padded_views.h"
-#include "dialogue/phonetic_comparison.h"
+#include "input/item_reader.h"
+#include "lexicon/padded_views.h"
+#include "lexicon/phonetic_comparison.h"
 
 namespace dialogue {
+
+using lexicon::CurrentEntry;
+using lexicon::ENTRY_COUNT;
+using lexicon::FindSeparatorPadded;
+using lexicon::LOOK_BYTES;
+using lexicon::NO_SEPARATOR;
+using lexicon::PhoneticComparison;
 
 bool LookupPass(console::TextFiles& files, std::string_view word, CurrentEntry& current,
                 std::string_view dictionary_name) {
@@ -32,7 +40,7 @@ void SearchPass(console::TextFiles& files, const CurrentEntry& current,
                 at::SEARCH_READ);
 }
 
-bool LookupEntries(console::ItemReader& dictionary, std::string_view word, CurrentEntry& current,
+bool LookupEntries(input::ItemReader& dictionary, std::string_view word, CurrentEntry& current,
                    console::Location location) {
   // The word with room for a look past its end: a written form of the reader's is then
   // told from it in one look, with no branch on its bytes.
@@ -40,37 +48,42 @@ bool LookupEntries(console::ItemReader& dictionary, std::string_view word, Curre
   std::memcpy(head.data(), word.data(), std::min(word.size(), LOOK_BYTES));
   const auto is_word = [&](std::string_view written) -> bool {
     if (word.size() > LOOK_BYTES) return written == word;
-    const unsigned differ = ~SameBytes(head.data(), written.data()) & FirstBits(word.size());
+    const unsigned differ =
+        ~lexicon::SameBytes(head.data(), written.data()) & lexicon::FirstBits(word.size());
     return (written.size() == word.size()) & (differ == 0);
   };
   // An item without a separator leaves the current entry, and so the answer, as they were.
   bool found = current.written() == word;
-  dictionary.ReadItems(ENTRY_COUNT, location, [&](std::string_view item) {
-    const std::size_t slash = FindSeparatorPadded(item);
-    if (slash != NO_SEPARATOR) {
-      current.HoldPadded(item, slash);
-      found = is_word(std::string_view(item.data() + slash + 1, item.size() - slash - 1));
-    }
-    return !found;
+  console::RaisingReadErrors(location, [&] {
+    dictionary.ReadItems(ENTRY_COUNT, [&](std::string_view item) {
+      const std::size_t slash = FindSeparatorPadded(item);
+      if (slash != NO_SEPARATOR) {
+        current.HoldPadded(item, slash);
+        found = is_word(std::string_view(item.data() + slash + 1, item.size() - slash - 1));
+      }
+      return !found;
+    });
   });
   return found;
 }
 
-void SearchEntries(console::ItemReader& dictionary, const CurrentEntry& current,
+void SearchEntries(input::ItemReader& dictionary, const CurrentEntry& current,
                    const PhoneticComparison& comparison, MatchListing& listing,
                    console::Location location) {
   // An item without a separator leaves the current entry, and so its decision, as they
   // were. Only a matching entry is copied: it is listed again for every such item.
   bool matches = comparison.CompareEntry(current.phonetic());
   CurrentEntry listed = current;
-  dictionary.ReadItems(ENTRY_COUNT, location, [&](std::string_view item) {
-    const std::size_t slash = FindSeparatorPadded(item);
-    if (slash != NO_SEPARATOR) {
-      matches = comparison.CompareEntryPadded(std::string_view(item.data() + 2, slash - 2));
-      if (matches) listed.HoldPadded(item, slash);
-    }
-    if (matches) listing.ReportMatch(listed.written());
-    return true;
+  console::RaisingReadErrors(location, [&] {
+    dictionary.ReadItems(ENTRY_COUNT, [&](std::string_view item) {
+      const std::size_t slash = FindSeparatorPadded(item);
+      if (slash != NO_SEPARATOR) {
+        matches = comparison.CompareEntryPadded(std::string_view(item.data() + 2, slash - 2));
+        if (matches) listed.HoldPadded(item, slash);
+      }
+      if (matches) listing.ReportMatch(listed.written());
+      return true;
+    });
   });
 }
 

@@ -5,10 +5,10 @@
 
 #include "console/files/file_names.h"
 #include "console/files/limits_and_paths.h"
-#include "dialogue/entry_parser.h"
 #include "dialogue/error_locations.h"
-#include "dialogue/screen_texts.h"
-#include "dialogue/word_encoding.h"
+#include "encoding/printable.h"
+#include "lexicon/dictionary_location.h"
+#include "lexicon/entry_parser.h"
 
 namespace dialogue {
 namespace {
@@ -133,9 +133,9 @@ std::string Words(int number, bool dictionary, const File& file, const Explanati
              (c.shipped.empty() ? std::string("the dico.txt shipped with voxibar") +
                                       " (share/voxibar/dico.txt under its installation prefix)"
                                 : std::string(c.shipped)) +
-             " here" + (c.dictionary == text::DICTIONARY_NAME ? " or start voxibar -d FILE" : "");
+             " here" + (c.dictionary == lexicon::DICTIONARY_NAME ? " or start voxibar -d FILE" : "");
     case error::INPUT_PAST_END:
-      return path + " ends before its " + std::to_string(ENTRY_COUNT) +
+      return path + " ends before its " + std::to_string(lexicon::ENTRY_COUNT) +
              "th entry: it has fewer lines (a comma counts as a line break), or its last "
              "line has no line end";
     case error::ACCESS_DENIED:
@@ -201,7 +201,7 @@ std::string ExplainError(const console::RunTimeError& error, const ExplanationCo
   if (name.empty() && dictionary) name = context.dictionary;
   const File file = Describe(name, context.folder);
   // Names of files and folders may hold any bytes; the line holds none a terminal acts on.
-  return Printable("voxibar: error " + std::to_string(error.number()) + " (" +
+  return encoding::Printable("voxibar: error " + std::to_string(error.number()) + " (" +
                    std::string(NameOf(error.number())) +
                    "): " + Words(error.number(), dictionary, file, context));
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogue/screen_texts.h"
+#include "lexicon/dictionary_location.h"
 
 namespace console {
 class Screen;
@@ -25,7 +25,7 @@ inline constexpr int RESULT_FILE = 2;
 // link or mount, or a file holding the same bytes), it is refused with error 75 and the
 // dictionary, which the search is about to read, is left as it is.
 std::string OpenResultFile(console::TextFiles& files, std::string_view typed_name,
-                           std::string_view dictionary = text::DICTIONARY_NAME);
+                           std::string_view dictionary = lexicon::DICTIONARY_NAME);
 
 struct MatchListing {
   console::Screen& screen;

@@ -22,7 +22,6 @@ inline constexpr std::string_view MATCH_SEPARATOR = " / ";
 inline constexpr std::string_view PAUSE_LINE =
     "                            Press any key to display more words";
 
-inline constexpr std::string_view DICTIONARY_NAME = "dico.txt";
 inline constexpr std::string_view RESULT_SUFFIX = ".txt";
 
 }  // namespace dialogue::text

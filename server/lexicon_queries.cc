@@ -6,13 +6,16 @@
 #include <unordered_map>
 #include <utility>
 
-#include "dialogue/dictionary_location.h"
-#include "dialogue/lexicon.h"
-#include "dialogue/lexicon_index.h"
-#include "dialogue/sound_rules.h"
-#include "dialogue/spelling_index.h"
-#include "dialogue/word_encoding.h"
-#include "dialogue/word_matches.h"
+#include "command_line/messages.h"
+#include "command_line/spelling_index.h"
+#include "command_line/word_encoding.h"
+#include "encoding/printable.h"
+#include "lexicon/dictionary_location.h"
+#include "lexicon/dictionary_reader.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_index.h"
+#include "lexicon/phonetic_rules.h"
+#include "lexicon/word_matches.h"
 
 namespace server {
 namespace {
@@ -26,17 +29,17 @@ constexpr std::array<RuleInfo, 4> RULES{{
     {"rhyme", "Rhymes", "rhymes", "the same last vowel and all after it; not the word itself"},
 }};
 
-dialogue::Rule LexiconRule(const RuleInfo& rule) {
-  return *dialogue::RuleNamed(rule.name);
+lexicon::Rule LexiconRule(const RuleInfo& rule) {
+  return *lexicon::RuleNamed(rule.name);
 }
 
 // An index with the lock its scratch state needs, and the answer it fills under that
 // lock.
 struct GuardedIndex {
-  GuardedIndex(const dialogue::Lexicon& lexicon, dialogue::Rule rule) : index(lexicon, rule) {}
+  GuardedIndex(const lexicon::Lexicon& lexicon, lexicon::Rule rule) : index(lexicon, rule) {}
   std::mutex lock;
-  dialogue::LexiconIndex index;
-  dialogue::Matches found;
+  lexicon::LexiconIndex index;
+  lexicon::Matches found;
 };
 
 }  // namespace
@@ -44,7 +47,7 @@ struct GuardedIndex {
 std::span<const RuleInfo> Rules() { return RULES; }
 
 const RuleInfo* RuleNamed(std::string_view name) {
-  const auto rule = dialogue::RuleNamed(name);
+  const auto rule = lexicon::RuleNamed(name);
   if (!rule) return nullptr;
   for (const RuleInfo& info : RULES) {
     if (LexiconRule(info) == *rule) return &info;
@@ -53,7 +56,7 @@ const RuleInfo* RuleNamed(std::string_view name) {
 }
 
 struct LexiconQueries::State {
-  explicit State(dialogue::Lexicon read) : lexicon(std::move(read)), spelling(lexicon) {
+  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)), spelling(lexicon) {
     for (const RuleInfo& rule : RULES) {
       indexes.push_back(std::make_unique<GuardedIndex>(lexicon, LexiconRule(rule)));
     }
@@ -62,8 +65,8 @@ struct LexiconQueries::State {
 
   Reading ReadingOf(std::uint32_t e) const {
     Reading reading;
-    dialogue::AppendUtf8FromCp437(reading.written, lexicon.Written(e));
-    dialogue::AppendUtf8FromCp437(reading.phonemes, lexicon.Phonetic(e));
+    command_line::AppendUtf8FromCp437(reading.written, lexicon.Written(e));
+    command_line::AppendUtf8FromCp437(reading.phonemes, lexicon.Phonetic(e));
     reading.syllables = Syllables(lexicon.Phonetic(e));
     return reading;
   }
@@ -71,13 +74,13 @@ struct LexiconQueries::State {
   // The word's entries, in dictionary order; none when it is not a written form.
   const std::vector<std::uint32_t>* Own(std::string_view word, std::string& cp437,
                                         Lookup& lookup) const {
-    const dialogue::WordEncoding encoding = dialogue::Cp437FromUtf8(word, cp437);
-    if (encoding == dialogue::WordEncoding::INVALID_UTF8) {
+    const command_line::WordEncoding encoding = command_line::Cp437FromUtf8(word, cp437);
+    if (encoding == command_line::WordEncoding::INVALID_UTF8) {
       lookup = Lookup::INVALID_UTF8;
       return nullptr;
     }
     lookup = Lookup::NOT_FOUND;
-    if (encoding != dialogue::WordEncoding::CP437) return nullptr;
+    if (encoding != command_line::WordEncoding::CP437) return nullptr;
     const auto found = by_written.find(cp437);
     if (found == by_written.end()) return nullptr;
     lookup = Lookup::FOUND;
@@ -88,14 +91,14 @@ struct LexiconQueries::State {
   std::vector<std::uint32_t> Matches(std::string_view cp437, const RuleInfo& rule) const {
     GuardedIndex& guarded = *indexes[static_cast<std::size_t>(&rule - RULES.data())];
     const std::lock_guard hold(guarded.lock);
-    guarded.index.Find(cp437, guarded.found);
+    guarded.index.Find(lexicon::Query::Word(cp437), guarded.found);
     return guarded.found.entries;
   }
 
-  dialogue::Lexicon lexicon;
+  lexicon::Lexicon lexicon;
   std::vector<std::unique_ptr<GuardedIndex>> indexes;  // one per rule, in RULES' order
   mutable std::mutex spelling_lock;
-  dialogue::SpellingIndex spelling;
+  command_line::SpellingIndex spelling;
   std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_written;
 };
 
@@ -105,13 +108,17 @@ LexiconQueries::LexiconQueries(std::unique_ptr<State> state, std::string name)
 LexiconQueries::~LexiconQueries() = default;
 
 std::unique_ptr<LexiconQueries> LexiconQueries::Load(const std::optional<std::string>& named) {
+  const std::optional<std::string> name = named ? named : lexicon::DefaultDictionary();
+  if (!name) {
+    throw LoadError("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
+                    " exists (name one with -d FILE)");
+  }
   try {
-    dialogue::Lexicon lexicon = dialogue::LoadCommandLineDictionary(named);
-    std::string name = named ? *named : dialogue::DefaultDictionary().value_or("dico.txt");
+    lexicon::Lexicon read = lexicon::LoadLexicon(*name);
     return std::unique_ptr<LexiconQueries>(
-        new LexiconQueries(std::make_unique<State>(std::move(lexicon)), std::move(name)));
-  } catch (const dialogue::DictionaryError& e) {
-    throw LoadError(e.what());
+        new LexiconQueries(std::make_unique<State>(std::move(read)), *name));
+  } catch (const lexicon::DictionaryError& e) {
+    throw LoadError(command_line::DictionaryMessage(e));
   }
 }
 
@@ -154,17 +161,17 @@ std::vector<std::string> LexiconQueries::Suggestions(std::string_view word) cons
   std::vector<std::string> written;
   for (const std::uint32_t e : close) {
     std::string form;
-    dialogue::AppendUtf8FromCp437(form, state_->lexicon.Written(e));
+    command_line::AppendUtf8FromCp437(form, state_->lexicon.Written(e));
     written.push_back(std::move(form));
   }
   return written;
 }
 
-std::string LexiconQueries::shown(std::string_view bytes) { return dialogue::Printable(bytes); }
+std::string LexiconQueries::shown(std::string_view bytes) { return encoding::Printable(bytes); }
 
 int LexiconQueries::Syllables(std::string_view phonemes) {
   int vowels = 0;
-  for (const char c : phonemes) vowels += dialogue::IsVowel(c) ? 1 : 0;
+  for (const char c : phonemes) vowels += lexicon::IsVowel(c) ? 1 : 0;
   return vowels;
 }
 

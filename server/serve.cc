@@ -8,17 +8,20 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 
+#include "command_line/output.h"
+#include "encoding/printable.h"
 #include "server/lexicon_queries.h"
+#include "server/listen_address.h"
 #include "server/service.h"
 
 namespace server {
 namespace {
-
-constexpr int EXIT_TROUBLE = 2;
 
 void Say(int fd, const std::string& line) {
   std::string_view left = line;
@@ -27,14 +30,6 @@ void Say(int fd, const std::string& line) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
     left.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void Problem(const std::string& message) {
-  try {
-    Say(STDERR_FILENO, "voxibar: " + message + "\n");
-  } catch (const std::system_error&) {
-    // Nowhere left to say it.
   }
 }
 
@@ -65,15 +60,13 @@ std::string Unresolved(const std::string& host) {
   return {};
 }
 
-}  // namespace
-
-int Serve(const ListenAddress& address, const std::optional<std::string>& dictionary) {
+int ServeOn(const ListenAddress& address, const std::optional<std::string>& dictionary) {
   std::unique_ptr<LexiconQueries> lexicon;
   try {
     lexicon = LexiconQueries::Load(dictionary);
   } catch (const LoadError& e) {
-    Problem(e.what());
-    return EXIT_TROUBLE;
+    command_line::ReportProblem(e.what());
+    return command_line::EXIT_TROUBLE;
   }
 
   // A client that goes away mid-answer makes that write fail, not the program end. The
@@ -88,15 +81,15 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
       lexicon->shown(address.host) + " port " + std::to_string(address.port);
   // httplib says only that binding failed: a name that is no address is told first.
   if (const std::string unknown = Unresolved(address.host); !unknown.empty()) {
-    Problem("cannot listen on " + where + ": " + unknown);
-    return EXIT_TROUBLE;
+    command_line::ReportProblem("cannot listen on " + where + ": " + unknown);
+    return command_line::EXIT_TROUBLE;
   }
   const std::optional<int> port = service.Bind(address);
   if (!port) {
     const int error = errno;
-    Problem("cannot listen on " + where +
+    command_line::ReportProblem("cannot listen on " + where +
             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
-    return EXIT_TROUBLE;
+    return command_line::EXIT_TROUBLE;
   }
   ListenAddress bound = address;
   bound.port = *port;
@@ -105,8 +98,8 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
                            std::to_string(lexicon->entries()) + " entries) at " +
                            lexicon->shown(AddressToOpen(bound)) + " (Ctrl-C stops it)\n");
   } catch (const std::system_error& e) {
-    Problem(std::string("write error: ") + e.what());
-    return EXIT_TROUBLE;
+    command_line::ReportProblem(std::string("write error: ") + e.what());
+    return command_line::EXIT_TROUBLE;
   }
 
   std::atomic<bool> run_over = false;
@@ -122,10 +115,33 @@ int Serve(const ListenAddress& address, const std::optional<std::string>& dictio
   if (!stopped_by_signal) ::kill(::getpid(), SIGTERM);  // wakes the waiter
   waiter.join();
   if (!served && !stopped_by_signal) {
-    Problem("the server stopped: accepting connections failed");
-    return EXIT_TROUBLE;
+    command_line::ReportProblem("the server stopped: accepting connections failed");
+    return command_line::EXIT_TROUBLE;
   }
   return 0;
+}
+
+}  // namespace
+
+int Serve(const command_line::CommandOptions& options) {
+  ListenAddress address;
+  if (options.serve_at) {
+    std::string problem;
+    const auto read = ReadListenAddress(*options.serve_at, problem);
+    if (!read) {
+      command_line::ReportProblem("invalid argument '" + encoding::Printable(*options.serve_at) +
+                                  "' for '--serve': " + problem);
+      std::fwrite(command_line::TRY_HELP.data(), 1, command_line::TRY_HELP.size(), stderr);
+      return command_line::EXIT_TROUBLE;
+    }
+    address = *read;
+  }
+  try {
+    return ServeOn(address, options.dictionary);
+  } catch (const std::bad_alloc&) {
+    command_line::ReportProblem("memory exhausted");
+    return command_line::EXIT_TROUBLE;
+  }
 }
 
 }  // namespace server

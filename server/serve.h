@@ -3,17 +3,14 @@
 // or SIGTERM, which stop it cleanly.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "server/listen_address.h"
+#include "command_line/command_options.h"
 
 namespace server {
 
-// Serves dictionary (-d; the command line's default without it) on address. The exit
-// status: 0 after a stop by signal; 2 when the dictionary cannot be read, the address
-// cannot be listened on or the address to open cannot be printed (said on standard
-// error).
-int Serve(const ListenAddress& address, const std::optional<std::string>& dictionary);
+// Serves the dictionary of options (-d; the command line's default without it) on the
+// address of --serve. The exit status: 0 after a stop by signal; 2 when the address is
+// no address, the dictionary cannot be read, the address cannot be listened on or the
+// address to open cannot be printed (said on standard error).
+int Serve(const command_line::CommandOptions& options);
 
 }  // namespace server

@@ -1,4 +1,4 @@
-// Host requests on disk files: open, read a block, write once, close.
+// Host requests on disk files: open, write once, close.
 #include "console/files/disk_file.h"
 
 #include <fcntl.h>
@@ -206,42 +206,6 @@ int CloseHandle(int fd) {
   // On Linux the handle is released even when close reports EINTR, so it is not retried.
   if (close(fd) == 0 || errno == EINTR) return 0;
   return HostErrorNumber(errno);
-}
-
-FetchResult FileBlockSource::Fetch(std::span<char> block) {
-  if (awaiting_writer_) return FetchFromNewFifo(block);
-  ssize_t got;
-  do {
-    got = read(fd_, block.data(), block.size());
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) return {0, HostErrorNumber(errno)};
-  return {static_cast<int>(got), 0};
-}
-
-FetchResult FileBlockSource::FetchFromNewFifo(std::span<char> block) {
-  // The FIFO is still non-blocking: a read tells data (a count), a writer without data
-  // yet (EAGAIN) and no writer at all (0) apart.
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(fifo_wait_ms_);
-  for (;;) {
-    const ssize_t got = read(fd_, block.data(), block.size());
-    if (got > 0 || (got < 0 && errno == EAGAIN)) {
-      awaiting_writer_ = false;
-      SetBlocking(fd_);
-      return got > 0 ? FetchResult{static_cast<int>(got), 0} : Fetch(block);
-    }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {0, HostErrorNumber(errno)};
-    const long long left = MsUntil(deadline);
-    if (left <= 0) return {0, error::DEVICE_IO};
-    pollfd ready{fd_, POLLIN, 0};
-    const int polled = poll(&ready, 1, static_cast<int>(std::min<long long>(FIFO_POLL_MS, left)));
-    if (polled > 0 && (ready.revents & POLLHUP) && !(ready.revents & POLLIN)) {
-      // A writer came and went without writing: the data are empty.
-      awaiting_writer_ = false;
-      SetBlocking(fd_);
-      return {0, 0};
-    }
-  }
 }
 
 }  // namespace console

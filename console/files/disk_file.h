@@ -1,5 +1,5 @@
-// Disk files on the host: open by name through the letter-case lookup, one read() per
-// block, one write() per request, close. Failures come back as run-time error numbers;
+// Disk files on the host: open by name through the letter-case lookup, one write() per
+// request, close (their blocks are read by an input::DescriptorSource). Failures come back as run-time error numbers;
 // the caller decides where they are raised.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <span>
 #include <string_view>
 
-#include "console/files/item_reader.h"
 
 namespace console {
 
@@ -59,7 +58,7 @@ class SpareFile {
 };
 
 // An existing file for reading; a directory is refused with 75. A FIFO is opened without
-// waiting for a writer: its source waits for one (see FileBlockSource).
+// waiting for a writer: its source waits for one (input::DescriptorSource::AwaitWriter).
 OpenResult OpenDiskInput(std::string_view used);
 
 // The matching existing file, or a new file under the name as typed, opened without
@@ -74,22 +73,5 @@ int WriteOnce(int fd, std::string_view bytes);
 
 // 0 or the error number of the failed close; the handle is gone either way.
 int CloseHandle(int fd);
-
-// Fetches an open file's blocks with one read() each. A FIFO opened for input has no
-// writer yet, perhaps: the first fetch waits up to fifo_wait_ms for one and fails with 57
-// when none comes; from then on reads wait as for any file.
-class FileBlockSource : public BlockSource {
- public:
-  explicit FileBlockSource(int fd, bool fifo = false, int fifo_wait_ms = 0)
-      : fd_(fd), awaiting_writer_(fifo), fifo_wait_ms_(fifo_wait_ms) {}
-  FetchResult Fetch(std::span<char> block) override;
-
- private:
-  FetchResult FetchFromNewFifo(std::span<char> block);
-
-  int fd_;
-  bool awaiting_writer_;
-  int fifo_wait_ms_;
-};
 
 }  // namespace console

@@ -1,16 +1,17 @@
-// What the file group's parts share: the sizes that bound items, names, input blocks and
-// print zones, and the host paths behind the printer and serial-port device names.
+// What the file group's parts share: the sizes that bound names and print zones (those of
+// items and input blocks are the item reader's), and the host paths behind the printer and
+// serial-port device names.
 #pragma once
 
 #include <array>
 #include <string>
 
+#include "input/descriptor_source.h"
+
 namespace console {
 
 inline constexpr int ZONE_WIDTH = 14;
-inline constexpr int ITEM_LIMIT = 255;
 inline constexpr int NAME_LIMIT = 255;
-inline constexpr int READ_BLOCK = 128;
 
 // Host paths behind the printer and serial-port device names, and how long a device or a
 // FIFO is waited for; tests point them elsewhere.
@@ -20,7 +21,7 @@ struct DevicePaths {
   int printer_timeout_ms = 10000;  // a printer that takes no byte for this long fails with 24
   // A FIFO opened with nobody at its other end is refused with 57 after this long: long
   // enough for a reader or writer started alongside to come, short enough not to seem hung.
-  int fifo_wait_ms = 2000;
+  int fifo_wait_ms = input::FIFO_WAIT_MS;
 };
 
 }  // namespace console

@@ -13,7 +13,9 @@
 #include "console/files/devices.h"
 #include "console/files/disk_file.h"
 #include "console/files/file_names.h"
-#include "console/files/item_reader.h"
+#include "console/files/read_errors.h"
+#include "input/descriptor_source.h"
+#include "input/item_reader.h"
 
 namespace console {
 
@@ -24,9 +26,9 @@ struct TextFiles::OpenFile {
   Device device = Device::DISK;
   int fd = -1;                // disk files; none for held bytes
   DeviceOutput device_output;  // devices
-  std::optional<FileBlockSource> source;  // input files, from the host
-  std::optional<MemoryBlockSource> held;  // or from held bytes
-  std::optional<ItemReader> reader;
+  std::optional<input::DescriptorSource> source;  // input files, from the host
+  std::optional<input::MemoryBlockSource> held;   // or from held bytes
+  std::optional<input::ItemReader> reader;
   int column = 0;  // output: characters since the last line end; stays 0 on a device
 };
 
@@ -110,24 +112,26 @@ void TextFiles::OpenInput(int number, std::string_view name, Location location) 
   if (DeviceOf(used) != Device::DISK) Check(DEVICE_INPUT_ERROR, location, used);
   Reserve(location);
   file->input = true;
-  BlockSource* source = nullptr;
+  input::BlockSource* source = nullptr;
   if (const std::string* held = HeldBytes(used)) {
     source = &file->held.emplace(*held);
   } else {
     const OpenResult opened = OpenDiskInput(used);
     Check(opened.error, location, used);
     file->fd = opened.fd;
-    source = &file->source.emplace(opened.fd, opened.fifo, devices_.fifo_wait_ms);
+    input::DescriptorSource& disk = file->source.emplace(opened.fd);
+    if (opened.fifo) disk.AwaitWriter(devices_.fifo_wait_ms);
+    source = &disk;
   }
   try {
     file->reader.emplace(*source);
-    file->reader->Start(location);
+    file->reader->Start();
   } catch (const std::bad_alloc&) {
     CloseDisk(file->fd);
     Check(error::OUT_OF_STRING_SPACE, location, used);
-  } catch (const RunTimeError& e) {
+  } catch (const input::ReadError& e) {
     CloseDisk(file->fd);
-    Check(e.number(), location, used);
+    Check(ReadErrorNumber(e.failure()), location, used);
   }
   open_.push_back(std::move(file));
 }
@@ -150,7 +154,7 @@ void TextFiles::OpenOutput(int number, std::string_view name, Location location,
   open_.push_back(std::move(file));
 }
 
-ItemReader& TextFiles::Reader(int number, Location location) {
+input::ItemReader& TextFiles::Reader(int number, Location location) {
   OpenFile& file = Find(number, location);
   if (!file.input) Check(error::BAD_FILE_MODE, location, file.name);
   return *file.reader;

@@ -1,7 +1,8 @@
 // Numbered sequential text files: open for input or output under a file number, read
 // items, write text, print zones and CR LF line ends, close one or all. Input is fetched
 // in READ_BLOCK-byte blocks; output is never buffered. Every failure is thrown as a
-// RunTimeError with the caller's location.
+// RunTimeError with the caller's location (a pass over an input file's items raises its
+// read failures so through RaisingReadErrors).
 #pragma once
 
 #include <memory>
@@ -13,9 +14,12 @@
 #include "console/files/limits_and_paths.h"
 #include "console/files/run_time_error.h"
 
+namespace input {
+class ItemReader;
+}
+
 namespace console {
 
-class ItemReader;
 class Screen;
 class SpareFile;
 
@@ -44,7 +48,7 @@ class TextFiles {
   // number and mode are checked once (54 when no input file is open under number), and
   // its views are copied only where the pass keeps an item. Valid until that file is
   // closed.
-  ItemReader& Reader(int number, Location location);
+  input::ItemReader& Reader(int number, Location location);
   void WriteText(int number, std::string_view text, Location location);
   void NextZone(int number, Location location);
   void WriteLineEnd(int number, Location location);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 
 namespace console {
 namespace {
@@ -342,7 +342,7 @@ void KeyDecoder::Decode(std::deque<Keystroke>& out, bool flush) {
       }
       char32_t cp = b & (0xFF >> (length + 1));
       for (int k = 1; k < length; ++k) cp = (cp << 6) | (rest[k] & 0x3F);
-      if (std::optional<std::uint8_t> code = Cp437FromCodePoint(cp)) character(*code);
+      if (std::optional<std::uint8_t> code = encoding::Cp437FromCodePoint(cp)) character(*code);
       i += length;
       continue;
     }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 
 namespace console {
 namespace {
@@ -24,8 +24,8 @@ constexpr int MERGE_GAP = 4;
 constexpr int ERASE_TAIL = 4;
 
 std::string_view Glyph(const Cell& cell, bool utf8, char& stand_in) {
-  if (utf8) return Cp437Glyph(cell.ch);
-  stand_in = AsciiStandIn(cell.ch);
+  if (utf8) return encoding::Cp437Glyph(cell.ch);
+  stand_in = encoding::AsciiStandIn(cell.ch);
   return std::string_view(&stand_in, 1);
 }
 

@@ -16,7 +16,7 @@
 #include "console/screen/grid.h"
 #include "console/screen/screen.h"
 #include "dialogue/dialogue_flow.h"
-#include "dialogue/entry_parser.h"
+#include "lexicon/entry_parser.h"
 #include "tests/support/scripted_key_input.h"
 
 namespace dialogue::testing_support {
@@ -48,7 +48,7 @@ class InTemporaryFolder : public ::testing::Test {
 
 // Writes dico.txt: the given lines first, then filler up to `total` lines that never
 // matches a short phonetic form (five phonemes more than any planted one).
-inline void WriteDictionary(const std::vector<std::string>& lines, int total = ENTRY_COUNT,
+inline void WriteDictionary(const std::vector<std::string>& lines, int total = lexicon::ENTRY_COUNT,
                             bool last_line_end = true) {
   std::ofstream out("dico.txt", std::ios::binary);
   int written = 0;

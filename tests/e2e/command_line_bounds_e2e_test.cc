@@ -4,7 +4,9 @@
 // output that cannot be written, --help and --version included. Every run that could go
 // on forever is bounded by `timeout`, and, outside the sanitizer (whose shadow memory
 // needs the address space), by a memory limit, so that a program that does not bound
-// itself fails here rather than hold the test or the machine.
+// itself fails here rather than hold the test or the machine. The bounds are for hangs:
+// an endless stream takes half a minute under the sanitizer beside another copy of the
+// test suite on two cores, and is given 200 s.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -160,19 +162,19 @@ const BoundedCase BOUNDED[] = {
     // Endless dictionaries through a pipe: entries, items without a separator, bytes of
     // no item; each read up to the limit and refused.
     {"EndlessEntries",
-     "yes NMb3/bon | timeout 60 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
+     "yes NMb3/bon | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
      "",
      "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
      2,
      400 * 1024},
     {"EndlessItemsWithoutSeparator",
-     "yes a/b | timeout 60 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
+     "yes a/b | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
      "",
      "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
      2,
      200 * 1024},
     {"EndlessNulBytes",
-     "cat /dev/zero | timeout 60 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
+     "cat /dev/zero | timeout 200 \"$0\" -d /dev/stdin beau; (exit ${PIPESTATUS[1]})",
      "",
      "voxibar: /dev/stdin: too large (more than 64 MiB)\n",
      2,
@@ -181,14 +183,14 @@ const BoundedCase BOUNDED[] = {
     // words after it answered.
     {"HugeLine",
      "{ echo beau; head -c 100000000 /dev/zero | tr '\\0' a; printf '\\r\\npot\\n'; } | "
-     "timeout 60 \"$0\" -c -; (exit ${PIPESTATUS[1]})",
+     "timeout 200 \"$0\" -c -; (exit ${PIPESTATUS[1]})",
      "beau\t3\npot\t2\n",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
      1,
      64 * 1024},
     {"HugeLineWithoutEnd",
-     "head -c 100000000 /dev/zero | tr '\\0' a | timeout 60 \"$0\" -c -; (exit ${PIPESTATUS[2]})",
+     "head -c 100000000 /dev/zero | tr '\\0' a | timeout 200 \"$0\" -c -; (exit ${PIPESTATUS[2]})",
      "",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",

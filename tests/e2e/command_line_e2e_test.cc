@@ -16,6 +16,7 @@
 #include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/pty_session.h"
 
 namespace e2e {
@@ -242,31 +243,39 @@ const DictionaryCase BAD_DICTIONARIES[] = {
 INSTANTIATE_TEST_SUITE_P(Malformed, BadDictionaryE2e, testing::ValuesIn(BAD_DICTIONARIES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Files that cannot be opened or read, in both modes: the full-screen program says so
-// before it takes the terminal.
+// A file that cannot be opened or read, named as the dictionary, in both modes: the
+// full-screen program says so before it takes the terminal.
+void ExpectUnreadable(const CommandOptions& run, const std::string& file,
+                      const std::string& reason) {
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"beau"}, std::vector<std::string>{}}) {
+    CommandOptions o = run;
+    o.args.push_back("--dictionary=" + file);
+    o.args.insert(o.args.end(), words.begin(), words.end());
+    const CommandResult r = RunCommand(o);
+    EXPECT_EQ(r.status, 2) << file;
+    EXPECT_EQ(r.out, "") << file;
+    EXPECT_EQ(r.err, "voxibar: " + file + ": " + reason + "\n");
+  }
+}
+
 TEST_F(CommandLineE2e, DictionaryThatCannotBeRead) {
   std::filesystem::create_directory(folder_.PathOf("sub"));
-  folder_.Write("locked.txt", DICTIONARY);
-  ::chmod(folder_.PathOf("locked.txt").c_str(), 0);
-  struct Case {
-    std::string file;
-    std::string reason;
-  };
-  std::vector<Case> cases = {{"nothere.txt", "No such file or directory"},
-                             {"sub", "Is a directory"}};
-  // Permissions hold nobody back who runs the tests as root.
-  if (::geteuid() != 0) cases.push_back({"locked.txt", "Permission denied"});
-  for (const Case& c : cases) {
-    for (const std::vector<std::string>& words :
-         {std::vector<std::string>{"beau"}, std::vector<std::string>{}}) {
-      std::vector<std::string> args{"--dictionary=" + c.file};
-      args.insert(args.end(), words.begin(), words.end());
-      const CommandResult r = Run(args);
-      EXPECT_EQ(r.status, 2) << c.file;
-      EXPECT_EQ(r.out, "") << c.file;
-      EXPECT_EQ(r.err, "voxibar: " + c.file + ": " + c.reason + "\n");
-    }
-  }
+  ExpectUnreadable({{}, "", folder_.path()}, "nothere.txt", "No such file or directory");
+  ExpectUnreadable({{}, "", folder_.path()}, "sub", "Is a directory");
+}
+
+// Root reads a file whatever its mode: the ordinary user meets the refusal.
+TEST(CommandLineAsUserE2e, DictionaryLockedFromItsReader) {
+  const UserStage stage(OrdinaryUser(), VOXIBAR_BINARY);
+  if (!stage.ready()) GTEST_SKIP() << stage.why_not();
+  const FixtureFolder folder(stage.path());
+  ::chmod(folder.path().c_str(), 0755);
+  folder.Write("locked.txt", DICTIONARY);
+  ::chmod(folder.PathOf("locked.txt").c_str(), 0);
+  const std::vector<std::string> command = stage.Command();
+  ExpectUnreadable({{command.begin() + 1, command.end()}, "", folder.path(), command.front()},
+                   "locked.txt", "Permission denied");
 }
 
 // -d reads the file named, not ./dico.txt, under its whole name however long.

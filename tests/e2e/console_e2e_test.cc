@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "tests/support/expected_texts.h"
@@ -108,18 +110,36 @@ TEST_F(ConsoleE2e, ControlKeysAreKeysNotSignals) {
 }
 
 TEST_F(ConsoleE2e, ArrowKeysSurviveASlowLink) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto HOLD_BACK = std::chrono::milliseconds(100);  // the program's, after Esc
   PtySession s(Options());
   ASSERT_TRUE(AtWordPrompt(s));
-  s.Send("abc");
-  ASSERT_TRUE(s.WaitForRow(6, "? abc"));
   // Left arrow, a byte every 30 ms: still Left arrow (erase), not Esc (clear) and "[D".
-  for (const char* b : {"\x1b", "[", "D"}) {
-    s.Send(b);
-    s.Pump(30);
+  // Between the program's reads of two bytes lies at most the time from sending the first
+  // to seeing the second read; a try where that came to the hold-back (the machine busy
+  // elsewhere) proves nothing and is made again.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    s.Send("abc");
+    ASSERT_TRUE(s.WaitForRow(6, "? abc"));
+    Clock::duration longest{};
+    Clock::time_point sent{};
+    for (const char* b : {"\x1b", "[", "D"}) {
+      const Clock::time_point previous = sent;
+      sent = Clock::now();
+      s.Send(b);
+      ASSERT_TRUE(s.WaitUntilRead());
+      if (previous != Clock::time_point{}) longest = std::max(longest, Clock::now() - previous);
+      s.Pump(30);
+    }
+    ASSERT_TRUE(s.Settle());
+    if (longest < HOLD_BACK) {
+      EXPECT_EQ(s.Row(6), "? ab");
+      return;
+    }
+    s.Send("\x1b");  // the line cleared for the next try
+    ASSERT_TRUE(s.WaitForRow(6, "?"));
   }
-  EXPECT_TRUE(s.WaitForRow(6, "? ab"));
-  ASSERT_TRUE(s.Settle());
-  EXPECT_EQ(s.Row(6), "? ab");
+  GTEST_SKIP() << "the machine was too busy to pass three bytes under 100 ms apart";
 }
 
 TEST_F(ConsoleE2e, SequencesThatAreNoKeyTypeNothing) {

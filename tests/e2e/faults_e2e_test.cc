@@ -12,7 +12,6 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -29,6 +29,7 @@
 #include "tests/e2e/robustness_support.h"
 #include "tests/support/command_run.h"
 #include "tests/support/fixture_folder.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/pty_session.h"
 
 namespace e2e {
@@ -125,15 +126,19 @@ class Immutable {
   bool set_ = false;
 };
 
-// Runs the program under a wrapper that changes its process before exec (prlimit,
-// setpriv), keeping the same process: the session's pid is the program's.
-SessionOptions Wrapped(const FixtureFolder& folder, std::vector<std::string> wrapper) {
+// Runs command (a wrapper that changes its process before it execs the program: prlimit,
+// setpriv) in the folder, keeping the same process: the session's pid is the program's.
+SessionOptions Started(const FixtureFolder& folder, const std::vector<std::string>& command) {
   SessionOptions o;
   o.cwd = folder.path();
-  o.program = wrapper.front();
-  o.args.assign(wrapper.begin() + 1, wrapper.end());
-  o.args.push_back(VOXIBAR_BINARY);
+  o.program = command.front();
+  o.args.assign(command.begin() + 1, command.end());
   return o;
+}
+
+SessionOptions Wrapped(const FixtureFolder& folder, std::vector<std::string> wrapper) {
+  wrapper.push_back(VOXIBAR_BINARY);
+  return Started(folder, wrapper);
 }
 
 SessionOptions InFolder(const FixtureFolder& folder) {
@@ -401,24 +406,23 @@ class RefusedResultFile : public testing::TestWithParam<Refusal> {};
 
 TEST_P(RefusedResultFile, EndsWithItsErrorAndChangesNothing) {
   const Refusal& c = GetParam();
-  FixtureFolder folder;
+  std::optional<UserStage> stage;
+  if (c.as_user) {
+    stage.emplace(OrdinaryUser(), VOXIBAR_BINARY);
+    if (!stage->ready()) GTEST_SKIP() << stage->why_not();
+  }
+  FixtureFolder folder(stage ? stage->path() : std::string());
   ManyMatches(folder, 1);
+  if (stage) {
+    // Whatever the umask: the user reads the dictionary and writes the folder.
+    chmod(folder.path().c_str(), 0777);
+    chmod(folder.PathOf("dico.txt").c_str(), 0644);
+  }
   std::vector<std::shared_ptr<void>> keep;  // what the set-up holds until the end
   if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
 
-  SessionOptions o = InFolder(folder);
-  if (c.as_user) {
-    if (!IsRoot()) {
-      // Already an ordinary user.
-    } else if (access("/usr/bin/setpriv", X_OK) == 0) {
-      chmod(folder.path().c_str(), 0777);
-      o = Wrapped(folder, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    } else {
-      GTEST_SKIP() << "no setpriv to run the program as an ordinary user";
-    }
-  }
   const std::vector<std::string> before = Listing(folder.path());
-  PtySession s(o);
+  PtySession s(stage ? Started(folder, stage->Command()) : InFolder(folder));
   ASSERT_TRUE(SearchSavingTo(s, c.typed));
   // The typed name's rows from row 11, an empty row, the report.
   const int rows = static_cast<int>(("? " + c.typed).size() + 79) / 80;
@@ -465,31 +469,17 @@ struct DictionaryAlias {
   // Prepares the fixture; returns "" when ready, else why the case cannot run here.
   std::function<std::string(const FixtureFolder&, std::vector<std::shared_ptr<void>>&)> setup;
   std::string cwd = {};                   // the folder the program runs in, below the fixture's
-  std::vector<std::string> wrapper = {};  // run between setpriv and the program
+  std::vector<std::string> wrapper = {};  // run before the program, as its user
 };
 
 std::string Ready(const FixtureFolder&, std::vector<std::shared_ptr<void>>&) { return ""; }
 
-// A folder that nobody (the ordinary user of these tests) owns and may enter and write in
-// but not list.
+// A folder that the ordinary user of these tests owns and may enter and write in but not
+// list.
 void MakeUnlistedFolder(const std::string& path) {
   std::filesystem::create_directory(path);
-  if (IsRoot()) chown(path.c_str(), 65534, 65534);
+  if (const OrdinaryUser user; user.switches()) chown(path.c_str(), user.uid(), user.gid());
   chmod(path.c_str(), 0300);
-}
-
-// Whether nobody may write path: the test's own check that only the program's rule is
-// left to keep the dictionary.
-bool WritableByNobody(const std::string& path) {
-  if (!IsRoot()) return access(path.c_str(), W_OK) == 0;
-  const pid_t child = fork();
-  if (child == 0) {
-    const bool ok = setgid(65534) == 0 && setuid(65534) == 0 && access(path.c_str(), W_OK) == 0;
-    _exit(ok ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The dictionary moved into a new folder of the fixture that anyone may write in.
@@ -591,7 +581,15 @@ class DictionaryAsResultFile : public testing::TestWithParam<AliasRun> {};
 
 TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   const DictionaryAlias& c = GetParam().alias;
-  FixtureFolder folder;
+  const bool as_user = GetParam().as_user;
+  if (!as_user && !IsRoot()) GTEST_SKIP() << "needs root";
+  const OrdinaryUser user;
+  std::optional<UserStage> stage;
+  if (as_user) {
+    stage.emplace(user, VOXIBAR_BINARY);
+    if (!stage->ready()) GTEST_SKIP() << stage->why_not();
+  }
+  FixtureFolder folder(stage ? stage->path() : std::string());
   ManyMatches(folder, 1);
   const std::string before = folder.Read("dico.txt");
   // Writable by anyone, so that only the program's own rule can keep it.
@@ -600,21 +598,16 @@ TEST_P(DictionaryAsResultFile, IsRefusedAndNeverEmptied) {
   std::vector<std::shared_ptr<void>> keep;
   if (std::string why = c.setup(folder, keep); !why.empty()) GTEST_SKIP() << why;
 
-  std::vector<std::string> wrapper;
-  if (GetParam().as_user && IsRoot()) {
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv";
-    wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  } else if (!GetParam().as_user && !IsRoot()) {
-    GTEST_SKIP() << "needs root";
-  }
-  wrapper.insert(wrapper.end(), c.wrapper.begin(), c.wrapper.end());
-  SessionOptions o = wrapper.empty() ? InFolder(folder) : Wrapped(folder, wrapper);
+  SessionOptions o = stage                ? Started(folder, stage->Command(c.wrapper))
+                     : c.wrapper.empty() ? InFolder(folder)
+                                         : Wrapped(folder, c.wrapper);
   if (!c.cwd.empty()) o.cwd = folder.PathOf(c.cwd);
-  if (GetParam().as_user) {
-    // The path the name takes where it is spelled out, else the dictionary beside it.
+  if (as_user) {
+    // The path the name takes where it is spelled out, else the dictionary beside it: the
+    // test's own check that only the program's rule is left to keep the dictionary.
     std::string through = o.cwd + "/" + c.typed + ".txt";
     if (c.typed[0] == '/' || !std::filesystem::exists(through)) through = o.cwd + "/dico.txt";
-    ASSERT_TRUE(WritableByNobody(through)) << through;
+    ASSERT_TRUE(user.May(through, W_OK)) << through;
   }
   PtySession s(o);
   ASSERT_TRUE(SearchSavingTo(s, c.typed));

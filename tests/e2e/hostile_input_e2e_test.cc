@@ -41,7 +41,11 @@ testing::AssertionResult StartSearch(PtySession& s, const std::string& save_as =
   s.Send("beau\r");
   if (auto r = s.WaitForRow(8, SAVE_QUESTION); !r) return r;
   s.Send(save_as.empty() ? "n" : "y" + save_as + "\r");
-  return s.WaitForRow(1, HEADING);
+  // The heading, or the listing already under it: a match whose bytes take the cursor
+  // home writes over the heading, maybe before a busy machine lets the test see it.
+  return s.WaitFor(
+      [&] { return s.Row(1) == HEADING || s.Text().find("\nbeau / ") != std::string::npos; },
+      "the heading or the listing below it");
 }
 
 // From the finished message to the end of the program, as a user quits.

@@ -46,9 +46,9 @@ class DictionaryPipe {
   DictionaryPipe& operator=(const DictionaryPipe&) = delete;
 
   bool ok() const { return fd_ >= 0; }
-  // Writes all of bytes as the program reads them, giving up after ten seconds.
+  // Writes all of bytes as the program reads them, giving up after the harness's timeout.
   bool Write(std::string_view bytes) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(TIMEOUT_MS);
     while (!bytes.empty() && !stop_ && std::chrono::steady_clock::now() < end) {
       const ssize_t n = write(fd_, bytes.data(), bytes.size());
       if (n > 0) {
@@ -298,7 +298,7 @@ TEST_P(Waiting, CtrlZSuspendsAndFgResumes) {
   const std::string screen = s.Text();
 
   s.Send("\x1a");
-  ASSERT_TRUE(s.WaitForState('T', 3000)) << "Ctrl-Z did not stop the program";
+  ASSERT_TRUE(s.WaitForState('T')) << "Ctrl-Z did not stop the program";
   ASSERT_TRUE(s.Settle());  // what it wrote before it stopped
   EXPECT_TRUE(ModesRestored(s));
   EXPECT_TRUE(s.CursorVisible());

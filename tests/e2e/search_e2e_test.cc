@@ -82,7 +82,8 @@ TEST_F(SearchE2e, PagedSearchSavedThenASecondSearch) {
   ASSERT_TRUE(AtWordPrompt(s, 5));
   EXPECT_EQ(s.Row(4), "Type in the word you want to morph");
   s.Send("\x1b");  // Esc on an empty line changes nothing
-  s.Pump(300);     // past the Esc hold-back: a key after it, not an Alt+letter
+  ASSERT_TRUE(s.WaitUntilRead());
+  s.Pump(300);  // past the Esc hold-back: a key after it, not an Alt+letter
   s.Send("w05\r");
   ASSERT_TRUE(s.WaitForRow(7, SAVE_QUESTION));
   s.Send("n");

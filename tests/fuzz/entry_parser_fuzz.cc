@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/files/limits_and_paths.h"
-#include "dialogue/entry_parser.h"
+#include "lexicon/entry_parser.h"
 #include "tests/fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dialogue::CurrentEntry current;
   std::string storage;  // the passes' reused item text, handed to Take as a view
   while (in.remaining_bytes() > 0) {
-    const std::string item = in.ConsumeRandomLengthString(console::ITEM_LIMIT);
+    const std::string item = in.ConsumeRandomLengthString(input::ITEM_LIMIT);
     const dialogue::Entry before = current.ToEntry();
     storage.assign(item);
     current.Take(storage);

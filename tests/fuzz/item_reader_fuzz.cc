@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files/item_reader.h"
+#include "input/item_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct Outcome {
 // before the next read.
 Outcome ReadAll(const std::string& data, int piece, int fail_at = 0, int fail_error = 0) {
   FuzzSource source(data, piece, fail_at, fail_error);
-  console::ItemReader reader(source);
+  input::ItemReader reader(source);
   Outcome out;
   try {
     reader.Start(1);
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string readable = file.substr(0, file.find('\x1A'));
   std::size_t from = 0;
   for (const std::string& item : whole.items) {
-    FUZZ_CHECK(item.size() <= static_cast<std::size_t>(console::ITEM_LIMIT),
+    FUZZ_CHECK(item.size() <= static_cast<std::size_t>(input::ITEM_LIMIT),
                "no item over 255 bytes");
     const std::size_t at = readable.find(item, from);
     FUZZ_CHECK(at != std::string::npos, "items are pieces of the data, in file order");

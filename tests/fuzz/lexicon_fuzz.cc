@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "console/files/item_reader.h"
-#include "dialogue/lexicon.h"
-#include "dialogue/lexicon_index.h"
-#include "dialogue/spelling_index.h"
-#include "dialogue/spelling_suggestions.h"
-#include "dialogue/word_encoding.h"
-#include "dialogue/word_matches.h"
+#include "input/item_reader.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/lexicon_index.h"
+#include "command_line/spelling_index.h"
+#include "command_line/spelling_suggestions.h"
+#include "command_line/word_encoding.h"
+#include "lexicon/word_matches.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"
 

@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 #include "console/terminal/presenter.h"
 #include "console/terminal/terminal_caps.h"
 #include "tests/fuzz/fuzz_check.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "console/files/item_reader.h"
-#include "dialogue/word_encoding.h"
-#include "dialogue/word_lines.h"
+#include "input/item_reader.h"
+#include "command_line/word_encoding.h"
+#include "command_line/word_lines.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/string_source.h"
 

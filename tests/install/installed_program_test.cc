@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 #include "tests/install/run_command.h"
 #include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
@@ -51,7 +51,7 @@ std::set<std::string> WrittenForms(const std::string& dictionary) {
     if (slash != std::string::npos) {
       std::string shown;
       for (std::size_t i = slash + 1; i < line.size(); ++i)
-        shown += console::Cp437Glyph(static_cast<std::uint8_t>(line[i]));
+        shown += encoding::Cp437Glyph(static_cast<std::uint8_t>(line[i]));
       forms.insert(shown);
     }
     start = end + 1;

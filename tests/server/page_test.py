@@ -72,7 +72,7 @@ class Server:
 
     def __init__(self, dictionary):
         binary = os.environ.get("VOXIBAR_BINARY", os.path.join(SOURCE_DIR, "build", "debug",
-                                                               "dialogue", "voxibar"))
+                                                               "program", "voxibar"))
         self.process = subprocess.Popen([binary, "--serve=127.0.0.1:0", "-d", dictionary],
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         line = self.process.stdout.readline().decode("utf-8", "replace")

@@ -14,7 +14,30 @@
 #include <cstdlib>
 #include <stdexcept>
 
+extern char** environ;
+
 namespace e2e {
+
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& set,
+    const std::vector<std::string>& unset) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& u : unset) replaced = replaced || u == name;
+    for (const auto& kv : set) replaced = replaced || kv.first == name;
+    if (!replaced) env.push_back(entry);
+  }
+  // A name set twice takes its last value.
+  for (std::size_t i = 0; i < set.size(); ++i) {
+    bool later = false;
+    for (std::size_t j = i + 1; j < set.size(); ++j) later = later || set[j].first == set[i].first;
+    if (!later) env.push_back(set[i].first + "=" + set[i].second);
+  }
+  return env;
+}
 
 CommandResult RunCommand(const CommandOptions& options) {
   int in[2], out[2], err[2];
@@ -26,6 +49,13 @@ CommandResult RunCommand(const CommandOptions& options) {
   std::vector<char*> argv;
   for (std::string& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::pair<std::string, std::string>> set = {{"LANG", "C.UTF-8"},
+                                                          {"LC_ALL", "C.UTF-8"}};
+  set.insert(set.end(), options.env.begin(), options.env.end());
+  std::vector<std::string> env_text = ChildEnvironment(set);
+  std::vector<char*> envp;
+  for (std::string& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
@@ -36,8 +66,7 @@ CommandResult RunCommand(const CommandOptions& options) {
     ::dup2(err[1], STDERR_FILENO);
     ::signal(SIGPIPE, SIG_DFL);
     if (!options.cwd.empty() && ::chdir(options.cwd.c_str()) != 0) ::_exit(126);
-    for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-    ::execvp(argv[0], argv.data());
+    ::execvpe(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(in[0]);

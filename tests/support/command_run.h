@@ -25,6 +25,14 @@ struct CommandOptions {
   std::vector<std::pair<std::string, std::string>> env{};  // variables added or replaced
 };
 
+// The command in the tests' locale (LANG and LC_ALL C.UTF-8, unless env names others), so
+// that its messages and the shell's do not change with the locale of who runs the tests.
 CommandResult RunCommand(const CommandOptions& options);
+
+// This process's environment for a child: the variables of unset left out, those of set
+// added or replaced, in that order.
+std::vector<std::string> ChildEnvironment(
+    const std::vector<std::pair<std::string, std::string>>& set,
+    const std::vector<std::string>& unset = {});
 
 }  // namespace e2e

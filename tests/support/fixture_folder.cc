@@ -9,13 +9,31 @@
 
 namespace e2e {
 
-FixtureFolder::FixtureFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "voxibar-e2e-XXXXXX").string();
+FixtureFolder::FixtureFolder(const std::string& parent) {
+  const std::filesystem::path in =
+      parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+  std::string pattern = (in / "voxibar-e2e-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }
 
+namespace {
+
+// Gives the owner back every folder below folder that a test closed (one that cannot be
+// listed, or written in), so that all of it can be removed whoever runs the tests.
+void OpenToOwner(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) OpenToOwner(entry.path());
+  }
+}
+
+}  // namespace
+
 FixtureFolder::~FixtureFolder() {
+  OpenToOwner(path_);
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
 }

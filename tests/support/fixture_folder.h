@@ -10,7 +10,8 @@ namespace e2e {
 
 class FixtureFolder {
  public:
-  FixtureFolder();
+  // In parent; by default where temporary files go.
+  explicit FixtureFolder(const std::string& parent = {});
   ~FixtureFolder();
   FixtureFolder(const FixtureFolder&) = delete;
   FixtureFolder& operator=(const FixtureFolder&) = delete;

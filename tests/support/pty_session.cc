@@ -16,7 +16,7 @@
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
+#include "tests/support/command_run.h"
 
 namespace e2e {
 namespace {
@@ -27,20 +27,11 @@ long long NowMs() {
 }
 
 // The child's environment: ours, with TERM, the locale and the options' variables set.
-std::vector<std::string> ChildEnvironment(const SessionOptions& o) {
+std::vector<std::string> SessionEnvironment(const SessionOptions& o) {
   std::vector<std::pair<std::string, std::string>> set = {{"LANG", o.locale}, {"LC_ALL", o.locale}};
   if (!o.term.empty()) set.emplace_back("TERM", o.term);
-  for (const auto& kv : o.env) set.push_back(kv);
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry = *e;
-    std::string name = entry.substr(0, entry.find('='));
-    bool replaced = name == "TERM" || name == "COLUMNS" || name == "LINES";
-    for (const auto& kv : set) replaced = replaced || kv.first == name;
-    if (!replaced) env.push_back(entry);
-  }
-  for (const auto& [name, value] : set) env.push_back(name + "=" + value);
-  return env;
+  set.insert(set.end(), o.env.begin(), o.env.end());
+  return ChildEnvironment(set, {"TERM", "COLUMNS", "LINES"});
 }
 
 void Redirect(const std::string& path, int target, int flags) {
@@ -78,7 +69,7 @@ PtySession::PtySession(SessionOptions options) : screen_(options.rows, options.c
   tcgetattr(slave_, &initial_modes_);
 
   // Everything the child needs is built before fork: after it only exec-safe calls.
-  std::vector<std::string> env = ChildEnvironment(options);
+  std::vector<std::string> env = SessionEnvironment(options);
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -238,6 +229,15 @@ testing::AssertionResult PtySession::Settle(int quiet_ms, int timeout_ms) {
     if (!PumpOnce(quiet_ms)) return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "output never stopped";
+}
+
+testing::AssertionResult PtySession::WaitUntilRead(int timeout_ms) {
+  return WaitFor(
+      [&] {
+        int waiting = 0;
+        return ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+      },
+      "the program to read the bytes sent", timeout_ms);
 }
 
 void PtySession::Resize(int rows, int columns) {

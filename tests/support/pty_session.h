@@ -23,8 +23,9 @@
 
 namespace e2e {
 
-// Long enough for a sanitizer build on a busy machine; a passing test never waits it out.
-inline constexpr int TIMEOUT_MS = 10000;
+// For hangs, not for speed: long enough for a sanitizer build on a machine that runs
+// another copy of the test suite at the same time. A passing test never waits it out.
+inline constexpr int TIMEOUT_MS = 30000;
 
 struct SessionOptions {
   std::string program = VOXIBAR_BINARY;
@@ -76,6 +77,10 @@ class PtySession {
   testing::AssertionResult WaitForCursor(int row, int column, int timeout_ms = TIMEOUT_MS);
   // Waits until no output has come for quiet_ms (the program waits for a key).
   testing::AssertionResult Settle(int quiet_ms = 150, int timeout_ms = TIMEOUT_MS);
+  // Waits until the program has read every byte sent: none is left in the terminal's
+  // input queue. What follows is then timed from the program's read, whatever the delay
+  // of a busy machine before it got to it.
+  testing::AssertionResult WaitUntilRead(int timeout_ms = TIMEOUT_MS);
   // Reads whatever output comes within ms.
   void Pump(int ms);
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <utility>
 
-#include "console/files/item_reader.h"
+#include "input/block_source.h"
 
 namespace e2e {
 
-class StringSource : public console::BlockSource {
+class StringSource : public input::BlockSource {
  public:
   explicit StringSource(std::string contents,
                         std::size_t piece = std::numeric_limits<std::size_t>::max())
       : contents_(std::move(contents)), piece_(piece) {}
-  console::FetchResult Fetch(std::span<char> block) override {
+  input::FetchResult Fetch(std::span<char> block) override {
     const std::size_t count = std::min({block.size(), contents_.size() - offset_, piece_});
     std::memcpy(block.data(), contents_.data() + offset_, count);
     offset_ += count;
-    return {static_cast<int>(count), 0};
+    return {static_cast<int>(count)};
   }
 
  private:

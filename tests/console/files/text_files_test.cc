@@ -25,8 +25,11 @@
 #include <vector>
 
 #include "console/files/file_names.h"
-#include "console/files/item_reader.h"
+#include "console/files/read_errors.h"
 #include "console/screen/screen.h"
+#include "input/item_reader.h"
+#include "tests/support/fixture_folder.h"
+#include "tests/support/ordinary_user.h"
 
 namespace console {
 namespace {
@@ -46,12 +49,18 @@ int ErrorOf(const std::function<void()>& call) {
   return 0;
 }
 
-// Runs call in a child process (optionally as an unprivileged user) and returns the
+// The next item of the input file under number, as the dictionary passes read it: a read
+// that fails raised as its run-time error.
+std::string_view ReadItemOf(TextFiles& files, int number) {
+  return RaisingReadErrors(HERE, [&] { return files.Reader(number, HERE).ReadItemView(); });
+}
+
+// Runs call in a child process (as the ordinary user when one is given) and returns the
 // error number it raised, 0 when it returned; for what must not touch this process.
-int ErrorInChild(const std::function<void()>& call, bool unprivileged = false) {
+int ErrorInChild(const std::function<void()>& call, const e2e::OrdinaryUser* as = nullptr) {
   const pid_t child = fork();
   if (child == 0) {
-    if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(250);
+    if (as != nullptr && !as->Become()) _exit(250);
     try {
       call();
     } catch (const RunTimeError& e) {
@@ -112,21 +121,17 @@ class TextFilesTest : public testing::Test {
  protected:
   void SetUp() override {
     old_directory_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "text_files.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     fs::current_path(directory_);
   }
-  void TearDown() override {
-    fs::current_path(old_directory_);
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { fs::current_path(old_directory_); }
 
   // The next item of the input file under number, as the dictionary passes read it.
-  std::string_view ReadItem(int number) { return files_.Reader(number, HERE).ReadItemView(HERE); }
+  std::string_view ReadItem(int number) { return ReadItemOf(files_, number); }
 
+  // Removed with what a test left in it, whatever the modes it gave its folders.
+  const e2e::FixtureFolder folder_;
   fs::path old_directory_;
-  fs::path directory_;
+  const fs::path directory_ = folder_.path();
   TextFiles files_{nullptr};
 };
 
@@ -262,9 +267,9 @@ TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) 
   held.NameFile("/dev/stdin", "one\r\ntwo\r\n");
   for (int pass = 0; pass < 2; ++pass) {
     held.OpenInput(1, "/dev/stdin", HERE);
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "one");
-    EXPECT_EQ(held.Reader(1, HERE).ReadItemView(HERE), "two");
-    EXPECT_EQ(ErrorOf([&] { held.Reader(1, HERE).ReadItemView(HERE); }), error::INPUT_PAST_END);
+    EXPECT_EQ(ReadItemOf(held, 1), "one");
+    EXPECT_EQ(ReadItemOf(held, 1), "two");
+    EXPECT_EQ(ErrorOf([&] { ReadItemOf(held, 1); }), error::INPUT_PAST_END);
     held.CloseFile(1, HERE);
   }
   // A copy of the held bytes is the dictionary too; another file is emptied.
@@ -279,14 +284,16 @@ TEST_F(TextFilesTest, TheNamedFileIsUsedWholeAndItsHeldBytesReadAtEveryOpening) 
 
 TEST_F(TextFilesTest, RefusedAccessIs75) {
   // Root reads and writes files whatever their mode, so the opens run as nobody.
+  const e2e::OrdinaryUser user;
+  if (!user.ok()) GTEST_SKIP() << user.why_not();
   fs::permissions(directory_, fs::perms(0755));
   WriteFile("readonly.txt", "x\r\n");
   fs::permissions("readonly.txt", fs::perms(0444));
   WriteFile("secret.txt", "x\r\n");
   fs::permissions("secret.txt", fs::perms::none);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", HERE); }, true),
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenOutput(2, "readonly.txt", HERE); }, &user),
             error::ACCESS_DENIED);
-  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", HERE); }, true),
+  EXPECT_EQ(ErrorInChild([] { TextFiles(nullptr).OpenInput(1, "secret.txt", HERE); }, &user),
             error::ACCESS_DENIED);
   EXPECT_EQ(ReadFile("readonly.txt"), "x\r\n");
 }
@@ -586,6 +593,8 @@ class SpareFileTest : public TextFilesTest, public testing::WithParamInterface<S
 
 TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   const SpareCase& c = GetParam();
+  const e2e::OrdinaryUser user;
+  if (c.as_user && !user.ok()) GTEST_SKIP() << user.why_not();
   fs::create_directories("sub/deeper");
   WriteFile("dico.txt", "x\r\n");
   WriteFile("other.txt", "y\r\n");  // the same size, other bytes
@@ -606,7 +615,8 @@ TEST_P(SpareFileTest, IsDecidedOnTheOpenedFile) {
   };
   const std::string name = path(c.name);
   const std::string spare = path(c.spare);
-  EXPECT_EQ(ErrorInChild([&] { TextFiles(nullptr).OpenOutput(2, name, HERE, spare); }, c.as_user),
+  EXPECT_EQ(ErrorInChild([&] { TextFiles(nullptr).OpenOutput(2, name, HERE, spare); },
+                         c.as_user ? &user : nullptr),
             c.refused ? error::ACCESS_DENIED : 0);
   EXPECT_EQ(ReadFile("dico.txt"), "x\r\n");
   if (!c.refused && fs::exists(name)) {
@@ -694,15 +704,20 @@ INSTANTIATE_TEST_SUITE_P(Contents, SpareContentTest, testing::ValuesIn(CONTENT_C
 class FifoTest : public TextFilesTest {
  protected:
   static constexpr int WAIT_MS = 300;
+  // The other end comes a tenth of a second after the open; on a busy machine it may take
+  // much longer to be scheduled, which must not fail the test.
+  static constexpr int PATIENT_WAIT_MS = 30000;
   void SetUp() override {
     TextFilesTest::SetUp();
     ASSERT_EQ(mkfifo("pipe.txt", 0644), 0);
   }
-  TextFiles fifo_files_{nullptr, [] {
-                          DevicePaths paths;
-                          paths.fifo_wait_ms = WAIT_MS;
-                          return paths;
-                        }()};
+  static TextFiles Waiting(int ms) {
+    DevicePaths paths;
+    paths.fifo_wait_ms = ms;
+    return TextFiles(nullptr, paths);
+  }
+  TextFiles fifo_files_ = Waiting(WAIT_MS);
+  TextFiles patient_files_ = Waiting(PATIENT_WAIT_MS);
 };
 
 // Runs other_end in a child after delay_ms; the child is reaped when this goes.
@@ -737,41 +752,53 @@ TEST_F(FifoTest, WithoutAReaderOrWriterIs57) {
 TEST_F(FifoTest, AReaderThatComesInTimeGetsTheLines) {
   std::string got;
   {
-    OtherEnd reader(WAIT_MS / 3, [] {
+    OtherEnd reader(100, [] {
       std::ifstream in("pipe.txt", std::ios::binary);
       std::ofstream("got.txt", std::ios::binary) << in.rdbuf();
     });
-    fifo_files_.OpenOutput(2, "pipe.txt", HERE);
-    fifo_files_.WriteText(2, "don", HERE);
-    fifo_files_.WriteLineEnd(2, HERE);
-    fifo_files_.CloseFile(2, HERE);
+    patient_files_.OpenOutput(2, "pipe.txt", HERE);
+    patient_files_.WriteText(2, "don", HERE);
+    patient_files_.WriteLineEnd(2, HERE);
+    patient_files_.CloseFile(2, HERE);
   }
   EXPECT_EQ(ReadFile("got.txt"), "don\r\n");
 }
 
 TEST_F(FifoTest, AWriterThatComesInTimeIsRead) {
-  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "one");
+  OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary) << "one\r\n"; });
+  patient_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(ReadItemOf(patient_files_, 1), "one");
 }
 
 TEST_F(FifoTest, AWriterThatWritesNothingIsAnEmptyFile) {
-  OtherEnd writer(WAIT_MS / 3, [] { std::ofstream("pipe.txt", std::ios::binary); });
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(ErrorOf([&] { fifo_files_.Reader(1, HERE).ReadItemView(HERE); }),
+  OtherEnd writer(100, [] { std::ofstream("pipe.txt", std::ios::binary); });
+  patient_files_.OpenInput(1, "pipe.txt", HERE);
+  EXPECT_EQ(ErrorOf([&] { ReadItemOf(patient_files_, 1); }),
             error::INPUT_PAST_END);
 }
 
 TEST_F(FifoTest, AWriterThatWaitsBeforeWritingIsWaitedFor) {
-  // The writer is there at once but writes only after the wait would have run out.
-  OtherEnd writer(0, [] {
-    std::ofstream out("pipe.txt", std::ios::binary);
-    usleep(2 * WAIT_MS * 1000);
-    out << "late\r\n";
-  });
-  usleep(WAIT_MS * 1000 / 3);
-  fifo_files_.OpenInput(1, "pipe.txt", HERE);
-  EXPECT_EQ(fifo_files_.Reader(1, HERE).ReadItemView(HERE), "late");
+  // The writer is there before the open (a reader of the test's own lets its open
+  // through), and writes only after the wait would have run out.
+  const int held = open("pipe.txt", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  int ready[2];
+  ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+  {
+    OtherEnd writer(0, [&] {
+      std::ofstream out("pipe.txt", std::ios::binary);
+      if (write(ready[1], "w", 1) != 1) _exit(1);
+      usleep(2 * WAIT_MS * 1000);
+      out << "late\r\n";
+    });
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the writer never opened the FIFO";
+    fifo_files_.OpenInput(1, "pipe.txt", HERE);
+    close(held);
+    EXPECT_EQ(ReadItemOf(fifo_files_, 1), "late");
+  }
+  close(ready[0]);
 }
 
 TEST_F(FifoTest, AReaderThatGoesAwayIs57) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen/cp437.h"
+#include "encoding/cp437.h"
 #include "console/terminal/terminal_caps.h"
 #include "tests/support/emulated_screen.h"
 
@@ -31,7 +31,8 @@ const std::vector<std::string> TERMINALS = {"xterm-256color", "tmux-256color", "
                                             "linux"};
 
 char32_t Expected(std::uint8_t b, bool utf8) {
-  return utf8 ? e2e::SingleCodePoint(Cp437Glyph(b)) : static_cast<char32_t>(AsciiStandIn(b));
+  return utf8 ? e2e::SingleCodePoint(encoding::Cp437Glyph(b))
+              : static_cast<char32_t>(encoding::AsciiStandIn(b));
 }
 
 bool CornerSkipped(const TerminalCaps& caps, const Viewport& v, int r, int c) {

@@ -1,0 +1,23 @@
+// UTF-8 text as code points, as it stands or in a normal form (utf8proc does the work; this
+// is the one place that asks it to map a text).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace encoding {
+
+// The code points of utf8; none when it is not UTF-8.
+std::optional<std::u32string> CodePoints(std::string_view utf8);
+
+enum class NormalForm {
+  COMPOSED,  // NFC: "e" + U+0301 becomes é
+  FOLDED,    // NFC without accents and letter case: É becomes e
+};
+
+// The code points of utf8 in form; none when it is not UTF-8. Throws std::bad_alloc when
+// the normal form does not fit in memory.
+std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form);
+
+}  // namespace encoding
