@@ -32,7 +32,8 @@ WAIT = 60  # seconds for anything the page does; the sanitizer builds are slow
 
 try:
     from selenium import webdriver
-    from selenium.common.exceptions import NoAlertPresentException, TimeoutException
+    from selenium.common.exceptions import (NoAlertPresentException,
+                                            StaleElementReferenceException)
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
@@ -60,6 +61,10 @@ def missing():
     """Why the browser tests cannot run here, or None."""
     if webdriver is None:
         return "python3-selenium is not installed (tools/install-deps test)"
+    try:
+        import PIL  # noqa: F401  (the screenshots are read with it)
+    except ImportError:
+        return "python3-pil is not installed (tools/install-deps test)"
     if CHROMIUM is None:
         return "no chromium on PATH or in VOXIBAR_CHROMIUM (tools/install-deps test)"
     if CHROMEDRIVER is None:
@@ -86,6 +91,8 @@ class Server:
     def stop(self):
         self.process.terminate()
         status = self.process.wait(timeout=30)
+        self.process.stdout.close()
+        self.process.stderr.close()
         if status != 0:
             raise RuntimeError(f"voxibar --serve ended with status {status}")
 
@@ -124,7 +131,9 @@ def wait_for_word(driver, word):
     def shown(d):
         headings = d.find_elements(By.CSS_SELECTOR, "#results h2")
         return headings and headings[0].text.split(" ")[0] == word and headings[0]
-    return WebDriverWait(driver, WAIT).until(shown)
+    # The script may replace the results between the look and the read: look again.
+    return WebDriverWait(driver, WAIT,
+                         ignored_exceptions=[StaleElementReferenceException]).until(shown)
 
 
 def wait_for_picture(driver):
