@@ -1,8 +1,6 @@
 // The command-line mode's run: the words in order (those of "-" as they arrive), each
-// answered by the lexicon's finder and the spellings suggested for words not found, by a
-// look at every entry until enough words have come to make an index pay and by the index
-// after that; output buffered and flushed before the program waits for input or writes a
-// message.
+// answered by a QueryRunner and printed as its rows; output buffered and flushed before
+// the program waits for input or writes a message.
 #include "command_line/command_line.h"
 
 #include <unistd.h>
@@ -10,13 +8,16 @@
 #include <cstdio>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "command_line/answer_text.h"
+#include "command_line/dictionary_text.h"
 #include "command_line/messages.h"
 #include "command_line/output.h"
-#include "command_line/spelling_index.h"
-#include "command_line/spelling_suggestions.h"
+#include "command_line/phoneme_pattern.h"
+#include "command_line/query_runner.h"
 #include "command_line/word_encoding.h"
 #include "command_line/word_lines.h"
 #include "encoding/printable.h"
@@ -25,137 +26,116 @@
 #include "lexicon/dictionary_location.h"
 #include "lexicon/dictionary_reader.h"
 #include "lexicon/lexicon.h"
-#include "lexicon/match_finder.h"
 
 namespace command_line {
 namespace {
 
-// The same as the finder's index, for the spelling index and the words not found.
-constexpr std::size_t SPELLING_INDEX_AFTER = 4;
-// Bytes of a word too long to be one that its message shows, at most.
-constexpr std::size_t TOO_LONG_SHOWN = 40;
+// Blanks around a line of standard input are no part of its word.
+std::string_view Trimmed(std::string_view line) {
+  const std::size_t begin = line.find_first_not_of(" \t");
+  if (begin == std::string_view::npos) return {};
+  return line.substr(begin, line.find_last_not_of(" \t") - begin + 1);
+}
 
 class Answers {
  public:
   Answers(const lexicon::Lexicon& lexicon, const CommandOptions& options, Output& output)
-      : lexicon_(lexicon), options_(options), output_(output), finder_(lexicon, options.rule) {
+      : options_(options), output_(output), runner_(lexicon), query_(options.query) {
     for (const std::string& word : options.words) prefixed_ = prefixed_ || word == "-";
-    prefixed_ = prefixed_ || options.words.size() > 1;
+    prefixed_ = prefixed_ || options.words.size() > 1 || options.all_words;
+    // A table's rows start with the written form anyway.
+    prefixed_ = prefixed_ && options.query.report != Report::TABLE;
+    if (query_.header) output_.text() += HeaderRow(query_, prefixed_);
   }
 
   // Answers word; false when it is not in the dictionary (it is then reported).
-  bool Answer(const std::string& word) {
-    if (word.size() > WORD_LIMIT) {
-      ReportTooLong(word);
+  bool Answer(std::string_view word) {
+    query_.word.assign(word);
+    const command_line::Answer answer = runner_.Run(query_);
+    const bool found = answer.status == command_line::Answer::Status::FOUND;
+    std::string prefix;
+    if (prefixed_) {
+      // A word not found may hold any bytes: shown as a message shows them.
+      encoding::AppendPrintable(prefix, word);
+      prefix += '\t';
+    }
+    if (!found) {
+      // A count or a table keeps its row, so that the rows line up with the words.
+      if (query_.report != Report::LIST) {
+        AppendRows(runner_.lexicon(), query_, answer, prefix, output_.text());
+      }
+      output_.Flush();
+      ReportProblem(NotFoundMessage(runner_.lexicon(), query_, answer));
       return false;
     }
-    const WordEncoding encoding = Cp437FromUtf8(word, cp437_);
-    if (encoding != WordEncoding::CP437) {
-      ReportNotFound(word, encoding);
-      return false;
-    }
-    const lexicon::Query query = lexicon::Query::Word(cp437_);
-    std::string& out = output_.text();
-    if (options_.count) {
-      const std::optional<std::size_t> count = finder_.Count(query);
-      if (!count) {
-        ReportNotFound(word, encoding);
-        return false;
-      }
-      StartLine(word);
-      out += std::to_string(*count);
-      out += '\n';
-    } else {
-      const lexicon::Matches& matches = finder_.Find(query);
-      if (!matches.found) {
-        ReportNotFound(word, encoding);
-        return false;
-      }
-      if (matches.leading) {
-        for (std::size_t i = 0; i < lexicon_.leading_items(); ++i) WriteMatch(word, {}, {});
-      }
-      for (const std::uint32_t e : matches.entries) {
-        const std::size_t lines = lexicon::LinesOf(lexicon_, options_.rule, e);
-        for (std::size_t i = 0; i < lines; ++i) {
-          WriteMatch(word, lexicon_.Written(e), lexicon_.Phonetic(e));
-        }
-      }
-    }
+    AppendRows(runner_.lexicon(), query_, answer, prefix, output_.text());
     output_.FlushWhenFull();
     return true;
   }
 
+  // The whole dictionary: every written form once, in dictionary order; or, for a query
+  // of the whole lexicon, its one answer.
+  void AnswerAll() {
+    const lexicon::Lexicon& lexicon = runner_.lexicon();
+    if (query_.whole_lexicon) {
+      AppendRows(lexicon, query_, runner_.Run(query_), "", output_.text());
+      return;
+    }
+    std::set<std::string_view> seen;
+    std::string word;
+    for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
+      if (!seen.insert(lexicon.Written(e)).second) continue;
+      // The filters choose the words of the whole dictionary's table.
+      if (query_.report == Report::TABLE && !runner_.Kept(query_, e)) continue;
+      word.clear();
+      AppendUtf8FromCp437(word, lexicon.Written(e));
+      Answer(word);
+    }
+  }
+
  private:
-  std::vector<std::uint32_t> Suggestions(const std::string& word) {
-    if (!spelling_ && ++not_found_ > SPELLING_INDEX_AFTER) spelling_.emplace(lexicon_);
-    return spelling_ ? spelling_->Suggest(word) : SuggestSpellings(lexicon_, word);
-  }
-
-  void StartLine(const std::string& word) {
-    if (!prefixed_) return;
-    output_.text() += word;
-    output_.text() += '\t';
-  }
-
-  void WriteMatch(const std::string& word, std::string_view written, std::string_view phonetic) {
-    StartLine(word);
-    std::string& out = output_.text();
-    AppendUtf8FromCp437(out, written);
-    if (options_.phonemes) {
-      out += '\t';
-      AppendUtf8FromCp437(out, phonetic);
-    }
-    out += '\n';
-  }
-
-  void ReportNotFound(const std::string& word, WordEncoding encoding) {
-    std::string message;
-    encoding::AppendPrintable(message, word);
-    if (encoding == WordEncoding::INVALID_UTF8) {
-      message += ": not valid UTF-8";
-    } else {
-      message += ": not in the dictionary";
-      const std::vector<std::uint32_t> close = Suggestions(word);
-      for (std::size_t i = 0; i < close.size(); ++i) {
-        message += i == 0 ? "; did you mean " : i + 1 == close.size() ? " or " : ", ";
-        AppendUtf8FromCp437(message, lexicon_.Written(close[i]));
-        if (i + 1 == close.size()) message += '?';
-      }
-    }
-    output_.Flush();
-    ReportProblem(message);
-  }
-
-  // Named by its start, as it may be far longer than a line of the terminal.
-  void ReportTooLong(std::string_view word) {
-    std::size_t shown = TOO_LONG_SHOWN;
-    while (shown > 0 && (static_cast<unsigned char>(word[shown]) & 0xC0) == 0x80) --shown;
-    std::string message;
-    encoding::AppendPrintable(message, word.substr(0, shown));
-    message += "...: not in the dictionary (more than " + std::to_string(WORD_LIMIT) +
-               " bytes, longer than any entry)";
-    output_.Flush();
-    ReportProblem(message);
-  }
-
-  const lexicon::Lexicon& lexicon_;
   const CommandOptions& options_;
   Output& output_;
+  QueryRunner runner_;
+  Query query_;
   bool prefixed_ = false;
-  std::string cp437_;
-  lexicon::MatchFinder finder_;
-  std::optional<SpellingIndex> spelling_;
-  std::size_t not_found_ = 0;
 };
 
-// The dictionary the command line reads; none when there is none, which is said.
-std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
-  if (options.dictionary) return lexicon::LoadLexicon(*options.dictionary);
-  if (const auto found = lexicon::DefaultDictionary()) return lexicon::LoadLexicon(*found);
-  ReportProblem("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
-                " exists (name one with -d FILE)");
-  return std::nullopt;
+std::string EntryProblemText(const EntryProblem& problem) {
+  switch (problem.what) {
+    case EntryProblem::What::NO_WRITTEN_FORM:
+      return "an entry without a written form";
+    case EntryProblem::What::NOT_UTF8:
+      return "a written form that is not UTF-8";
+    case EntryProblem::What::NOT_IN_CP437:
+      return "a written form with a character the dictionary cannot hold";
+  }
+  return {};
 }
+
+}  // namespace
+
+std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
+  std::string name;
+  if (options.dictionary) {
+    name = *options.dictionary;
+  } else if (const auto found = lexicon::DefaultDictionary()) {
+    name = *found;
+  } else {
+    ReportProblem("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
+                  " exists (name one with -d FILE)");
+    return std::nullopt;
+  }
+  lexicon::Lexicon lexicon = lexicon::LoadLexicon(name);
+  if (const auto problem = TakeWrittenForms(lexicon, options.encoding)) {
+    ReportProblem(encoding::Printable(name) + ":" + std::to_string(problem->item) + ": " +
+                  EntryProblemText(*problem));
+    return std::nullopt;
+  }
+  return lexicon;
+}
+
+namespace {
 
 // The words of options answered; the exit status, but for output that fails (thrown).
 int AnswerWords(const CommandOptions& options) {
@@ -163,8 +143,17 @@ int AnswerWords(const CommandOptions& options) {
   try {
     const std::optional<lexicon::Lexicon> lexicon = LoadDictionary(options);
     if (!lexicon) return EXIT_TROUBLE;
+    if (!options.query.where.empty()) {
+      const PhonemePattern pattern(options.query.where);
+      if (!pattern.valid()) {
+        ReportProblem("invalid pattern " + ShownWord(options.query.where) + " for '--where': " +
+                      *pattern.problem());
+        return EXIT_TROUBLE;
+      }
+    }
     Answers answers(*lexicon, options, output);
     bool all_found = true;
+    if (options.all_words || options.query.whole_lexicon) answers.AnswerAll();
     for (const std::string& word : options.words) {
       if (word != "-") {
         all_found = answers.Answer(word) && all_found;
@@ -177,7 +166,10 @@ int AnswerWords(const CommandOptions& options) {
       WordLines lines(buffered);
       std::string line;
       try {
-        while (lines.Next(line)) all_found = answers.Answer(line) && all_found;
+        while (lines.Next(line)) {
+          const std::string_view word = Trimmed(line);
+          if (!word.empty()) all_found = answers.Answer(word) && all_found;
+        }
       } catch (const input::ReadError& e) {
         output.Flush();
         ReportProblem("standard input: " + ReadFailureText(e.failure()));

@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lexicon/phonetic_rules.h"
+#include "command_line/dictionary_text.h"
+#include "command_line/query.h"
 
 namespace command_line {
 
@@ -21,12 +22,13 @@ enum class Action {
 
 struct CommandOptions {
   Action action = Action::FULL_SCREEN;
-  lexicon::Rule rule = lexicon::Rule::SOUND;
-  bool phonemes = false;
-  bool count = false;
+  // What is asked of every word; its word is each of words in turn.
+  Query query;
   std::optional<std::string> dictionary;  // -d FILE
-  std::optional<std::string> serve_at;    // the argument of --serve=, when one is given
-  std::vector<std::string> words;         // in order; "-" for standard input
+  TextEncoding encoding = TextEncoding::AUTO;
+  std::optional<std::string> serve_at;  // the argument of --serve=, when one is given
+  std::vector<std::string> words;       // in order; "-" for standard input
+  bool all_words = false;               // -a: every written form of the dictionary
   std::string error;
 };
 

@@ -26,6 +26,7 @@ std::optional<std::u32string> CodePoints(std::string_view utf8) {
 std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form) {
   int options = UTF8PROC_STABLE | UTF8PROC_COMPOSE;
   if (form == NormalForm::FOLDED) options |= UTF8PROC_STRIPMARK | UTF8PROC_CASEFOLD;
+  if (form == NormalForm::CASELESS) options |= UTF8PROC_CASEFOLD;
   utf8proc_uint8_t* out = nullptr;
   const utf8proc_ssize_t size = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
                                              static_cast<utf8proc_ssize_t>(utf8.size()), &out,

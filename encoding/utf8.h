@@ -14,6 +14,7 @@ std::optional<std::u32string> CodePoints(std::string_view utf8);
 enum class NormalForm {
   COMPOSED,  // NFC: "e" + U+0301 becomes é
   FOLDED,    // NFC without accents and letter case: É becomes e
+  CASELESS,  // NFC with letter case folded, accents kept: É becomes é
 };
 
 // The code points of utf8 in form; none when it is not UTF-8. Throws std::bad_alloc when

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 
 namespace server {
 namespace {
@@ -34,19 +33,6 @@ Json Columns(const LexiconQueries& lexicon) {
   return columns;
 }
 
-// A TSV field as the lexicon's TSV escapes it.
-void AppendField(std::string& out, std::string_view field) {
-  for (const char c : field) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
-    }
-  }
-}
-
 }  // namespace
 
 std::string OptionsJson(const LexiconQueries& lexicon) {
@@ -71,28 +57,34 @@ std::string OptionsJson(const LexiconQueries& lexicon) {
       {"rules", std::move(rules)},
       {"filters", std::move(filters)},
       {"columns", Columns(lexicon)},
-      {"limits", {{"word_bytes", WORD_BYTES_LIMIT}, {"results", RESULT_LIMIT}}},
+      {"parameters", ListingParameters()},
+      {"limits",
+       {{"word_bytes", WORD_BYTES_LIMIT}, {"value_bytes", VALUE_BYTES_LIMIT}, {"results", RESULT_LIMIT}}},
   });
 }
 
 std::string MatchesJson(const LexiconQueries& lexicon, const Query& query,
-                        const WordAnswer& answer, const Listing& listing) {
+                        const WordAnswer& answer) {
   Json readings = Json::array();
   for (const Reading& r : answer.readings) readings.push_back(r.phonemes);
   Json matches = Json::array();
-  for (const Reading& m : listing.matches) {
+  for (const Reading& m : answer.matches) {
     Json match = {
         {"written", m.written}, {"phonemes", m.phonemes}, {"frequency", Nullable(m.frequency)}};
     if (lexicon.has_classes()) match["class"] = m.word_class ? Json(*m.word_class) : Json();
+    if (m.pair) match["pair"] = *m.pair;
     matches.push_back(std::move(match));
   }
+  Json parameters = Json::object();
+  for (const auto& [name, value] : query.given) parameters[name] = value;
   return Text({
-      {"word", query.word},
-      {"rule", query.rule->name},
-      {"phonemes", answer.readings.front().phonemes},
+      {"word", query.word()},
+      {"rule", RuleOf(query.asked).name},
+      {"parameters", std::move(parameters)},
+      {"phonemes", answer.readings.empty() ? Json() : Json(answer.readings.front().phonemes)},
       {"readings", std::move(readings)},
-      {"total", listing.total},
-      {"truncated", listing.matches.size() < listing.total},
+      {"total", answer.total},
+      {"truncated", answer.matches.size() < answer.total},
       {"matches", std::move(matches)},
   });
 }
@@ -115,29 +107,6 @@ std::string NotFoundJson(std::string_view word, const std::string& message,
                          const std::vector<std::string>& suggestions) {
   return Text(
       {{"error", message}, {"status", 404}, {"word", word}, {"suggestions", suggestions}});
-}
-
-std::string MatchesTsv(const LexiconQueries& lexicon, const Listing& listing) {
-  std::string out = "written\tphonemes";
-  if (lexicon.has_classes()) out += "\tclass";
-  out += "\tfrequency\n";
-  for (const Reading& m : listing.matches) {
-    AppendField(out, m.written);
-    out += '\t';
-    AppendField(out, m.phonemes);
-    if (lexicon.has_classes()) {
-      out += '\t';
-      AppendField(out, m.word_class.value_or(""));
-    }
-    out += '\t';
-    if (m.frequency) {
-      char number[32];
-      std::snprintf(number, sizeof number, "%.3g", *m.frequency);
-      out += number;
-    }
-    out += '\n';
-  }
-  return out;
 }
 
 }  // namespace server

@@ -1,5 +1,5 @@
 // The bodies of the API's answers: JSON through a real encoder (every string escaped as
-// JSON needs, bytes that are not UTF-8 replaced by U+FFFD), and the listing as TSV.
+// JSON needs, bytes that are not UTF-8 replaced by U+FFFD).
 #pragma once
 
 #include <string>
@@ -16,10 +16,10 @@ namespace server {
 // and the bounds, so that the page shows what the lexicon has.
 std::string OptionsJson(const LexiconQueries& lexicon);
 
-// GET /api/matches: {word, rule, phonemes, readings, total, truncated, matches: [{written,
-// phonemes, frequency[, class]}]}.
+// GET /api/matches: {word, rule, parameters, phonemes, readings, total, truncated,
+// matches: [{written, phonemes, frequency[, class][, pair]}]}.
 std::string MatchesJson(const LexiconQueries& lexicon, const Query& query,
-                        const WordAnswer& answer, const Listing& listing);
+                        const WordAnswer& answer);
 
 // GET /api/table: {word, columns: [{name, title}], row: {name: value}}.
 std::string TableJson(std::string_view word, const std::vector<Measure>& measures);
@@ -28,10 +28,5 @@ std::string TableJson(std::string_view word, const std::vector<Measure>& measure
 std::string ErrorJson(const QueryError& error);
 std::string NotFoundJson(std::string_view word, const std::string& message,
                          const std::vector<std::string>& suggestions);
-
-// The listing as TSV: a header row, then written form, phonemes and frequency (empty
-// where there is none) of each match; tabs and line ends inside a field as \t, \n, \r,
-// and a backslash doubled, as the lexicon's own TSV writes them.
-std::string MatchesTsv(const LexiconQueries& lexicon, const Listing& listing);
 
 }  // namespace server

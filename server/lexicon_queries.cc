@@ -1,105 +1,125 @@
 #include "server/lexicon_queries.h"
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <mutex>
-#include <string>
-#include <unordered_map>
+#include <thread>
 #include <utility>
 
+#include "command_line/answer_text.h"
+#include "command_line/command_line.h"
 #include "command_line/messages.h"
-#include "command_line/spelling_index.h"
+#include "command_line/output.h"
+#include "command_line/query_runner.h"
 #include "command_line/word_encoding.h"
 #include "encoding/printable.h"
+#include "lexicon/competitors.h"
 #include "lexicon/dictionary_location.h"
 #include "lexicon/dictionary_reader.h"
 #include "lexicon/lexicon.h"
-#include "lexicon/lexicon_index.h"
-#include "lexicon/phonetic_rules.h"
-#include "lexicon/word_matches.h"
+#include "lexicon/phoneme_code.h"
 
 namespace server {
 namespace {
 
-constexpr std::array<RuleInfo, 4> RULES{{
-    {"sound", "Sound-alikes", "sound_alikes",
+using command_line::Query;
+using lexicon::Relation;
+
+constexpr std::array<RuleInfo, 10> RULES{{
+    {"sound", "Sound-alikes", "",
      "one phoneme replaced, or one more or less at the end; the word itself included"},
     {"neighbour", "Neighbours", "neighbours",
-     "one phoneme replaced, inserted or deleted anywhere; not the word nor its homophones"},
+     "one phoneme replaced, added or deleted anywhere; not the word nor its homophones"},
     {"homophone", "Homophones", "homophones", "the same phonemes; not the word itself"},
-    {"rhyme", "Rhymes", "rhymes", "the same last vowel and all after it; not the word itself"},
+    {"rhyme", "Rhymes", "rhymes", "the same last vowel and all after it, the richest first"},
+    {"cohort", "Cohort", "cohort", "the same first phonemes (two, or onset=N)"},
+    {"substitution", "Minimal pairs", "substitutions",
+     "one phoneme replaced: the word's minimal pairs"},
+    {"addition", "One phoneme more", "additions", "neighbours with one phoneme added"},
+    {"deletion", "One phoneme less", "deletions", "neighbours with one phoneme deleted"},
+    {"carrier", "Carriers", "", "longer words that hold the word's phonemes"},
+    {"embedded", "Embedded", "", "shorter words inside the word's phonemes"},
 }};
 
-lexicon::Rule LexiconRule(const RuleInfo& rule) {
-  return *lexicon::RuleNamed(rule.name);
+// Runners at most: a query takes milliseconds at worst (a look at every entry), so a
+// few keep the processor busy, and each holds indexes of its own.
+std::size_t MostRunners() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
 }
-
-// An index with the lock its scratch state needs, and the answer it fills under that
-// lock.
-struct GuardedIndex {
-  GuardedIndex(const lexicon::Lexicon& lexicon, lexicon::Rule rule) : index(lexicon, rule) {}
-  std::mutex lock;
-  lexicon::LexiconIndex index;
-  lexicon::Matches found;
-};
 
 }  // namespace
 
 std::span<const RuleInfo> Rules() { return RULES; }
 
-const RuleInfo* RuleNamed(std::string_view name) {
-  const auto rule = lexicon::RuleNamed(name);
-  if (!rule) return nullptr;
-  for (const RuleInfo& info : RULES) {
-    if (LexiconRule(info) == *rule) return &info;
+const RuleInfo& RuleOf(const Query& query) {
+  const std::string_view name =
+      query.contrast ? "substitution" : lexicon::RelationName(query.relation);
+  for (const RuleInfo& rule : RULES) {
+    if (rule.name == name) return rule;
   }
-  return nullptr;
+  return RULES.front();
 }
 
 struct LexiconQueries::State {
-  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)), spelling(lexicon) {
-    for (const RuleInfo& rule : RULES) {
-      indexes.push_back(std::make_unique<GuardedIndex>(lexicon, LexiconRule(rule)));
-    }
-    for (std::uint32_t e = 0; e < lexicon.size(); ++e) by_written[lexicon.Written(e)].push_back(e);
+  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)), most(MostRunners()) {
+    idle.push_back(std::make_unique<command_line::QueryRunner>(lexicon));
+    made = 1;
   }
 
-  Reading ReadingOf(std::uint32_t e) const {
+  // A runner for one query, given back when it is done.
+  class Lease {
+   public:
+    explicit Lease(State& state) : state_(state) {
+      std::unique_lock hold(state_.lock);
+      state_.freed.wait(hold, [this] { return !state_.idle.empty() || state_.made < state_.most; });
+      if (state_.idle.empty()) {
+        ++state_.made;
+        hold.unlock();
+        try {
+          runner_ = std::make_unique<command_line::QueryRunner>(state_.lexicon);
+        } catch (...) {
+          hold.lock();
+          --state_.made;
+          state_.freed.notify_one();
+          throw;
+        }
+        return;
+      }
+      runner_ = std::move(state_.idle.back());
+      state_.idle.pop_back();
+    }
+    ~Lease() {
+      const std::lock_guard hold(state_.lock);
+      state_.idle.push_back(std::move(runner_));
+      state_.freed.notify_one();
+    }
+    command_line::QueryRunner& operator*() { return *runner_; }
+
+   private:
+    State& state_;
+    std::unique_ptr<command_line::QueryRunner> runner_;
+  };
+
+  Reading ReadingOf(const Query& query, std::uint32_t e) const {
     Reading reading;
     command_line::AppendUtf8FromCp437(reading.written, lexicon.Written(e));
-    command_line::AppendUtf8FromCp437(reading.phonemes, lexicon.Phonetic(e));
-    reading.syllables = Syllables(lexicon.Phonetic(e));
+    const std::string_view code = lexicon.Phonetic(e);
+    if (query.ipa) {
+      reading.phonemes = lexicon::IpaFromCode(code);
+    } else {
+      command_line::AppendUtf8FromCp437(reading.phonemes, code);
+    }
+    reading.syllables = lexicon::Syllables(code);
     return reading;
   }
 
-  // The word's entries, in dictionary order; none when it is not a written form.
-  const std::vector<std::uint32_t>* Own(std::string_view word, std::string& cp437,
-                                        Lookup& lookup) const {
-    const command_line::WordEncoding encoding = command_line::Cp437FromUtf8(word, cp437);
-    if (encoding == command_line::WordEncoding::INVALID_UTF8) {
-      lookup = Lookup::INVALID_UTF8;
-      return nullptr;
-    }
-    lookup = Lookup::NOT_FOUND;
-    if (encoding != command_line::WordEncoding::CP437) return nullptr;
-    const auto found = by_written.find(cp437);
-    if (found == by_written.end()) return nullptr;
-    lookup = Lookup::FOUND;
-    return &found->second;
-  }
-
-  // The entries of the answer under rule, for a word found.
-  std::vector<std::uint32_t> Matches(std::string_view cp437, const RuleInfo& rule) const {
-    GuardedIndex& guarded = *indexes[static_cast<std::size_t>(&rule - RULES.data())];
-    const std::lock_guard hold(guarded.lock);
-    guarded.index.Find(lexicon::Query::Word(cp437), guarded.found);
-    return guarded.found.entries;
-  }
-
-  lexicon::Lexicon lexicon;
-  std::vector<std::unique_ptr<GuardedIndex>> indexes;  // one per rule, in RULES' order
-  mutable std::mutex spelling_lock;
-  command_line::SpellingIndex spelling;
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> by_written;
+  const lexicon::Lexicon lexicon;
+  const std::size_t most;
+  std::mutex lock;
+  std::condition_variable freed;
+  std::vector<std::unique_ptr<command_line::QueryRunner>> idle;
+  std::size_t made = 0;
 };
 
 LexiconQueries::LexiconQueries(std::unique_ptr<State> state, std::string name)
@@ -107,72 +127,89 @@ LexiconQueries::LexiconQueries(std::unique_ptr<State> state, std::string name)
 
 LexiconQueries::~LexiconQueries() = default;
 
-std::unique_ptr<LexiconQueries> LexiconQueries::Load(const std::optional<std::string>& named) {
-  const std::optional<std::string> name = named ? named : lexicon::DefaultDictionary();
-  if (!name) {
-    throw LoadError("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
-                    " exists (name one with -d FILE)");
-  }
+std::unique_ptr<LexiconQueries> LexiconQueries::Load(const command_line::CommandOptions& options) {
   try {
-    lexicon::Lexicon read = lexicon::LoadLexicon(*name);
+    std::optional<lexicon::Lexicon> read = command_line::LoadDictionary(options);
+    if (!read) return nullptr;
+    const std::string name = options.dictionary
+                                 ? *options.dictionary
+                                 : lexicon::DefaultDictionary().value_or(
+                                       std::string(lexicon::DICTIONARY_NAME));
     return std::unique_ptr<LexiconQueries>(
-        new LexiconQueries(std::make_unique<State>(std::move(read)), *name));
+        new LexiconQueries(std::make_unique<State>(std::move(*read)), name));
   } catch (const lexicon::DictionaryError& e) {
-    throw LoadError(command_line::DictionaryMessage(e));
+    command_line::ReportProblem(command_line::DictionaryMessage(e));
+    return nullptr;
   }
 }
 
 std::size_t LexiconQueries::entries() const { return state_->lexicon.size(); }
+// The lexicon's entries carry neither yet; the page and the API show them once they do.
+bool LexiconQueries::has_frequencies() const { return false; }
+bool LexiconQueries::has_classes() const { return false; }
 
-WordAnswer LexiconQueries::Readings(std::string_view word) const {
-  WordAnswer answer;
-  std::string cp437;
-  if (const auto* own = state_->Own(word, cp437, answer.lookup)) {
-    for (const std::uint32_t e : *own) answer.readings.push_back(state_->ReadingOf(e));
-  }
-  return answer;
-}
-
-WordAnswer LexiconQueries::Answer(std::string_view word, const RuleInfo& rule) const {
-  WordAnswer answer;
-  std::string cp437;
-  const auto* own = state_->Own(word, cp437, answer.lookup);
-  if (own == nullptr) return answer;
-  for (const std::uint32_t e : *own) answer.readings.push_back(state_->ReadingOf(e));
-  const std::vector<std::uint32_t> entries = state_->Matches(cp437, rule);
-  answer.matches.reserve(entries.size());
-  for (const std::uint32_t e : entries) answer.matches.push_back(state_->ReadingOf(e));
-  return answer;
-}
-
-std::size_t LexiconQueries::Count(std::string_view word, const RuleInfo& rule) const {
-  std::string cp437;
-  Lookup lookup;
-  if (state_->Own(word, cp437, lookup) == nullptr) return 0;
-  return state_->Matches(cp437, rule).size();
-}
-
-std::vector<std::string> LexiconQueries::Suggestions(std::string_view word) const {
-  std::vector<std::uint32_t> close;
+WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool with_tsv) const {
+  command_line::Answer answer;
   {
-    const std::lock_guard hold(state_->spelling_lock);
-    close = state_->spelling.Suggest(word);
+    State::Lease runner(*state_);
+    answer = (*runner).Run(query);
   }
-  std::vector<std::string> written;
-  for (const std::uint32_t e : close) {
-    std::string form;
-    command_line::AppendUtf8FromCp437(form, state_->lexicon.Written(e));
-    written.push_back(std::move(form));
+  const lexicon::Lexicon& lexicon = state_->lexicon;
+  WordAnswer out;
+  using Status = command_line::Answer::Status;
+  if (answer.status != Status::FOUND) {
+    out.lookup = answer.status == Status::NOT_FOUND ? Lookup::NOT_FOUND : Lookup::REFUSED;
+    out.message = command_line::NotFoundMessage(lexicon, query, answer);
+    for (const std::uint32_t e : answer.suggestions) {
+      std::string form;
+      command_line::AppendUtf8FromCp437(form, lexicon.Written(e));
+      out.suggestions.push_back(std::move(form));
+    }
+    return out;
   }
-  return written;
+  for (const std::uint32_t e : answer.own) out.readings.push_back(state_->ReadingOf(query, e));
+  if (answer.own.empty()) {
+    // A pronunciation asked for: its reading has no written form.
+    for (const std::string& code : answer.readings) {
+      Reading reading;
+      reading.phonemes = query.ipa ? lexicon::IpaFromCode(code) : code;
+      reading.syllables = lexicon::Syllables(code);
+      out.readings.push_back(std::move(reading));
+    }
+  }
+  if (query.report == command_line::Report::TABLE) {
+    std::string header = command_line::HeaderRow(query, false), cells;
+    command_line::AppendRows(lexicon, query, answer, "", cells);
+    std::string_view names = header, values = cells;
+    while (!names.empty() && names.back() == '\n') names.remove_suffix(1);
+    while (!values.empty() && values.back() == '\n') values.remove_suffix(1);
+    while (!names.empty()) {
+      const std::size_t n = std::min(names.find('\t'), names.size());
+      const std::size_t v = std::min(values.find('\t'), values.size());
+      out.row.emplace_back(names.substr(0, n), values.substr(0, v));
+      names.remove_prefix(std::min(n + 1, names.size()));
+      values.remove_prefix(std::min(v + 1, values.size()));
+    }
+    return out;
+  }
+  out.total = answer.rows.size();
+  if (answer.rows.size() > limit) answer.rows.resize(limit);
+  out.matches.reserve(answer.rows.size());
+  for (const command_line::MatchRow& row : answer.rows) {
+    Reading match = state_->ReadingOf(query, row.entry);
+    if (row.other) match.pair = state_->ReadingOf(query, *row.other).written;
+    out.matches.push_back(std::move(match));
+  }
+  if (with_tsv) {
+    Query shown = query;
+    shown.header = true;
+    shown.phonemes = true;
+    out.tsv = command_line::HeaderRow(shown, false);
+    command_line::AppendRows(lexicon, shown, answer, "", out.tsv);
+  }
+  return out;
 }
 
 std::string LexiconQueries::shown(std::string_view bytes) { return encoding::Printable(bytes); }
-
-int LexiconQueries::Syllables(std::string_view phonemes) {
-  int vowels = 0;
-  for (const char c : phonemes) vowels += lexicon::IsVowel(c) ? 1 : 0;
-  return vowels;
-}
 
 }  // namespace server

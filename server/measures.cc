@@ -1,26 +1,62 @@
 #include "server/measures.h"
 
-namespace server {
+#include <array>
+#include <charconv>
+#include <utility>
 
-std::vector<Measure> MeasuresOf(const LexiconQueries& lexicon, std::string_view word,
-                                const WordAnswer& answer) {
-  const Reading& first = answer.readings.front();
-  std::vector<Measure> measures{
-      {"written", "Word", first.written},
-      {"phonemes", "Phonemes", first.phonemes},
-  };
-  if (lexicon.has_classes()) {
-    measures.push_back({"class", "Class",
-                        first.word_class ? MeasureValue(*first.word_class) : MeasureValue()});
+namespace server {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> TITLES{{
+    {"written", "Word"},
+    {"phonemes", "Phonemes"},
+    {"class", "Class"},
+    {"frequency", "Per million"},
+    {"syllables", "Syllables"},
+    {"homophones", "Homophones"},
+    {"neighbours", "Neighbours"},
+    {"substitutions", "Minimal pairs"},
+    {"additions", "One phoneme more"},
+    {"deletions", "One phoneme less"},
+    {"more_frequent_neighbours", "More frequent neighbours"},
+    {"neighbour_log_frequency", "Neighbours' log frequency"},
+    {"fwcp", "Frequency-weighted competition"},
+    {"cohort", "Cohort"},
+    {"uniqueness_point", "Uniqueness point"},
+    {"rhymes", "Rhymes"},
+}};
+
+std::string_view TitleOf(std::string_view name) {
+  for (const auto& [column, title] : TITLES) {
+    if (column == name) return title;
   }
-  if (lexicon.has_frequencies()) {
-    measures.push_back(
-        {"frequency", "Per million", first.frequency ? MeasureValue(*first.frequency) : MeasureValue()});
+  return name;
+}
+
+// A cell as the value it writes: empty is none, digits a count, a decimal a measure.
+MeasureValue ValueOf(std::string_view cell, std::string_view name) {
+  if (cell.empty()) return {};
+  if (name == "written" || name == "phonemes" || name == "class") return std::string(cell);
+  const char* end = cell.data() + cell.size();
+  std::int64_t count = 0;
+  if (const auto read = std::from_chars(cell.data(), end, count);
+      read.ec == std::errc() && read.ptr == end) {
+    return count;
   }
-  measures.push_back({"syllables", "Syllables", std::int64_t{first.syllables}});
-  for (const RuleInfo& rule : Rules()) {
-    measures.push_back(
-        {rule.measure, rule.title, static_cast<std::int64_t>(lexicon.Count(word, rule))});
+  double measure = 0;
+  if (const auto read = std::from_chars(cell.data(), end, measure);
+      read.ec == std::errc() && read.ptr == end) {
+    return measure;
+  }
+  return std::string(cell);
+}
+
+}  // namespace
+
+std::vector<Measure> MeasuresOf(const WordAnswer& table) {
+  std::vector<Measure> measures;
+  for (const auto& [name, cell] : table.row) {
+    measures.push_back({name, TitleOf(name), ValueOf(cell, name)});
   }
   return measures;
 }

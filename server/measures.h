@@ -1,10 +1,9 @@
-// A word's measures, one named column each, in the order the page shows them: its forms,
-// its syllables and its count under every rule (the row of a table of measures), and the
-// frequency and word class where the dictionary has them.
+// A word's measures, one named column each, in the order the page shows them: the row of
+// the command line's --table, each value as a number where it is one, with a title for
+// the page.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -18,13 +17,12 @@ namespace server {
 using MeasureValue = std::variant<std::monostate, std::string, std::int64_t, double>;
 
 struct Measure {
-  std::string_view name;  // a column of the table of measures
+  std::string name;  // a column of --table
   std::string_view title;
   MeasureValue value;
 };
 
-// The measures of answer's word (found), whose reading is the first one.
-std::vector<Measure> MeasuresOf(const LexiconQueries& lexicon, std::string_view word,
-                                const WordAnswer& answer);
+// The measures of a table's answer (found).
+std::vector<Measure> MeasuresOf(const WordAnswer& table);
 
 }  // namespace server

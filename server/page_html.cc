@@ -1,5 +1,6 @@
 #include "server/page_html.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -35,17 +36,6 @@ std::string Number(double value) {
   return text;
 }
 
-Parameters With(Parameters parameters, std::string_view name, std::string_view value) {
-  for (auto& [n, v] : parameters) {
-    if (n == name) {
-      v = value;
-      return parameters;
-    }
-  }
-  parameters.emplace_back(name, value);
-  return parameters;
-}
-
 // A link that searches parameters (the page's script follows it in place).
 void Link(Markup& m, const Parameters& parameters, std::string_view text) {
   const std::string query = QueryString(parameters);
@@ -57,12 +47,13 @@ void Form(Markup& m, const LexiconQueries& lexicon, const Query& query) {
   for (const auto& [name, value] : QueryParameters(query)) given[name] = value;
   m << "<div class=\"field word\"><label for=\"word\">Word</label>"
        "<input id=\"word\" name=\"word\" type=\"search\" value=\""
-    << query.word
+    << query.word()
     << "\" autocomplete=\"off\" autocapitalize=\"none\" spellcheck=\"false\" lang=\"fr\""
        " autofocus required></div>\n";
   m << "<div class=\"field\"><label for=\"rule\">Rule</label><select id=\"rule\" name=\"rule\">";
+  const RuleInfo& asked = RuleOf(query.asked);
   for (const RuleInfo& rule : Rules()) {
-    m << "<option value=\"" << rule.name << "\"" << (&rule == query.rule ? " selected" : "")
+    m << "<option value=\"" << rule.name << "\"" << (&rule == &asked ? " selected" : "")
       << " title=\"" << rule.description << "\">" << rule.title << "</option>";
   }
   m << "</select></div>\n";
@@ -87,7 +78,8 @@ void Form(Markup& m, const LexiconQueries& lexicon, const Query& query) {
     }
     m << "<div class=\"field\"><label for=\"f-" << f.name << "\">" << f.title << "</label>"
       << "<input id=\"f-" << f.name << "\" name=\"" << f.name << "\" value=\"" << value << "\""
-      << (f.kind == "number" ? " type=\"number\" min=\"1\"" : " inputmode=\"numeric\"")
+      << (f.kind == "number" ? " type=\"number\" min=\"0\" step=\"any\""
+          : f.kind == "range" ? " inputmode=\"numeric\"" : "")
       << " aria-describedby=\"f-" << f.name << "-about\"><small id=\"f-" << f.name << "-about\">"
       << f.description << "</small></div>";
   }
@@ -97,17 +89,20 @@ void Form(Markup& m, const LexiconQueries& lexicon, const Query& query) {
 void Listing(Markup& m, const LexiconQueries& lexicon, const Query& query,
              const PageResult& result) {
   const Parameters base = QueryParameters(query);
-  m << "<h2>" << query.word << " <span class=\"phonemes\">";
-  for (std::size_t i = 0; i < result.answer.readings.size(); ++i) {
-    m << (i == 0 ? "/" : " or /") << result.answer.readings[i].phonemes << "/";
+  const WordAnswer& answer = result.answer;
+  m << "<h2>" << (query.word().empty() ? "The dictionary" : query.word())
+    << " <span class=\"phonemes\">";
+  for (std::size_t i = 0; i < answer.readings.size(); ++i) {
+    m << (i == 0 ? "/" : " or /") << answer.readings[i].phonemes << "/";
   }
   m << "</span></h2>\n";
-  std::string title(query.rule->title);
+  std::string title(query.word().empty() ? "words" : RuleOf(query.asked).title);
   for (char& c : title) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (result.listing.total == 1 && title.ends_with('s')) title.pop_back();
-  m << "<p class=\"summary\">" << std::to_string(result.listing.total) << " " << title;
-  if (result.listing.matches.size() < result.listing.total) {
-    m << "; the first " << std::to_string(result.listing.matches.size()) << " are listed";
+  if (answer.total == 1 && title.ends_with('s')) title.pop_back();
+  m << "<p class=\"summary\">" << (answer.total > RESULT_LIMIT ? "over " : "")
+    << std::to_string(std::min(answer.total, RESULT_LIMIT)) << " " << title;
+  if (answer.matches.size() < answer.total) {
+    m << "; the first " << std::to_string(answer.matches.size()) << " are listed";
   }
   m << "</p>\n<dl class=\"measures\">";
   for (const Measure& measure : result.measures) {
@@ -120,7 +115,7 @@ void Listing(Markup& m, const LexiconQueries& lexicon, const Query& query,
     const RuleInfo* rule = nullptr;
     for (const RuleInfo& r : Rules()) rule = r.measure == measure.name ? &r : rule;
     if (rule != nullptr) {
-      Link(m, With(base, "rule", rule->name), shown);
+      Link(m, QueryParameters(query, std::nullopt, rule->name), shown);
     } else {
       m << shown;
     }
@@ -128,15 +123,19 @@ void Listing(Markup& m, const LexiconQueries& lexicon, const Query& query,
   }
   m << "</dl>\n<p class=\"actions\"><a class=\"download\" href=\"/api/matches.tsv?"
     << QueryString(base) << "\" download>Download the list (TSV)</a></p>\n";
-  if (result.listing.matches.empty()) return;
+  if (answer.matches.empty()) return;
   m << "<table class=\"matches\"><thead><tr><th scope=\"col\">Word</th>"
        "<th scope=\"col\">Phonemes</th>";
   if (lexicon.has_classes()) m << "<th scope=\"col\">Class</th>";
   if (lexicon.has_frequencies()) m << "<th scope=\"col\">Per million</th>";
   m << "</tr></thead>\n<tbody>\n";
-  for (const Reading& match : result.listing.matches) {
+  for (const Reading& match : answer.matches) {
     m << "<tr><td>";
-    Link(m, With(base, "word", match.written), match.written);
+    Link(m, QueryParameters(query, match.written), match.written);
+    if (match.pair) {
+      m << " – ";
+      Link(m, QueryParameters(query, *match.pair), *match.pair);
+    }
     m << "</td><td>" << match.phonemes << "</td>";
     if (lexicon.has_classes()) m << "<td>" << match.word_class.value_or("–") << "</td>";
     if (lexicon.has_frequencies()) {
@@ -156,13 +155,13 @@ void Result(Markup& m, const LexiconQueries& lexicon, const Query& query,
       m << "<p class=\"message error\">" << result.message << "</p>\n";
       return;
     case PageResult::Kind::NOT_FOUND: {
-      m << "<h2>" << query.word << "</h2>\n<p class=\"message\">Not in the dictionary.</p>\n";
+      m << "<h2>" << query.word() << "</h2>\n<p class=\"message\">" << result.message
+        << "</p>\n";
       if (result.suggestions.empty()) return;
       m << "<p>Did you mean:</p>\n<ul class=\"suggestions\">";
-      const Parameters base = QueryParameters(query);
       for (const std::string& word : result.suggestions) {
         m << "<li>";
-        Link(m, With(base, "word", word), word);
+        Link(m, QueryParameters(query, word), word);
         m << "</li>";
       }
       m << "</ul>\n";

@@ -19,8 +19,7 @@ struct PageResult {
   Kind kind = Kind::NOTHING;
   std::string message;                   // ERROR, NOT_FOUND
   std::vector<std::string> suggestions;  // NOT_FOUND
-  WordAnswer answer;                     // LISTING: the word's readings
-  Listing listing;                       // LISTING
+  WordAnswer answer;                     // LISTING
   std::vector<Measure> measures;         // LISTING
 };
 

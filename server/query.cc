@@ -1,21 +1,33 @@
 #include "server/query.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <utility>
+#include <mutex>
+
+#include "command_line/command_options.h"
+#include "command_line/phoneme_pattern.h"
 
 namespace server {
 namespace {
 
 constexpr std::string_view WORD = "word";
 constexpr std::string_view RULE = "rule";
-constexpr std::string_view SYLLABLES = "syllables";
-constexpr std::string_view SORT = "sort";
 constexpr std::string_view LIMIT = "limit";
-// More syllables than any French word has; a bound keeps the numbers small.
-constexpr int SYLLABLES_LIMIT = 99;
+constexpr std::array<std::string_view, 14> LISTING = {
+    WORD,    "rule",  "onset", "rhyme", "contrast", "unit", "syllables", "class", "min-freq",
+    "where", "sort",  LIMIT,   "ipa",   "ignore-case"};
+constexpr std::array<std::string_view, 4> TABLE = {WORD, "unit", "ipa", "ignore-case"};
+// The parameters that ask something of the whole dictionary without a word.
+constexpr std::array<std::string_view, 5> WHOLE = {"contrast", "syllables", "class",
+                                                   "min-freq", "where"};
 // Bytes of a value that a message quotes, at most.
 constexpr std::size_t QUOTED_BYTES = 40;
+
+bool IsFlag(std::string_view name) { return name == "ipa" || name == "ignore-case"; }
+
+// getopt_long keeps its state in the process: one reading at a time.
+std::mutex reading;
 
 // value for a message: cut where a character begins, so that no half character is shown.
 std::string Quoted(std::string_view value) {
@@ -25,7 +37,7 @@ std::string Quoted(std::string_view value) {
   return "'" + std::string(value.substr(0, cut)) + "...'";
 }
 
-std::string Listed(const std::vector<std::string_view>& names) {
+std::string Listed(std::span<const std::string_view> names) {
   std::string list;
   for (const std::string_view name : names) {
     if (!list.empty()) list += ", ";
@@ -36,67 +48,62 @@ std::string Listed(const std::vector<std::string_view>& names) {
 
 QueryError BadRequest(std::string message) { return {400, std::move(message)}; }
 
-std::optional<int> Number(std::string_view text, int limit) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  int value = 0;
+std::optional<std::size_t> Number(std::string_view text, std::size_t limit) {
+  std::size_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > limit) {
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || value > limit) {
     return std::nullopt;
   }
   return value;
 }
 
-// N, N-M, N- (at least N) or -M (at most M).
-bool ReadSyllables(std::string_view text, Query& query) {
-  const std::size_t dash = text.find('-');
-  if (dash == std::string_view::npos) {
-    const auto n = Number(text, SYLLABLES_LIMIT);
-    if (!n) return false;
-    query.min_syllables = query.max_syllables = *n;
-    return true;
+// A flag's value: 1 (or true, on, yes) sets it, 0 (false, off, no) leaves it unset.
+std::optional<bool> Flag(std::string_view value) {
+  for (const std::string_view on : {"1", "true", "on", "yes"}) {
+    if (value == on) return true;
   }
-  const std::string_view low = text.substr(0, dash), high = text.substr(dash + 1);
-  if (low.empty() && high.empty()) return false;
-  const auto min = low.empty() ? std::optional<int>(0) : Number(low, SYLLABLES_LIMIT);
-  const auto max = high.empty() ? std::optional<int>(-1) : Number(high, SYLLABLES_LIMIT);
-  if (!min || !max || (*max >= 0 && *max < *min)) return false;
-  query.min_syllables = *min;
-  query.max_syllables = *max;
-  return true;
+  for (const std::string_view off : {"0", "false", "off", "no"}) {
+    if (value == off) return false;
+  }
+  return std::nullopt;
 }
 
-std::vector<std::string_view> RuleNames() {
-  std::vector<std::string_view> names;
-  for (const RuleInfo& rule : Rules()) names.push_back(rule.name);
-  return names;
+bool Among(std::span<const std::string_view> names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace
 
+std::span<const std::string_view> ListingParameters() { return LISTING; }
+
 std::vector<FilterInfo> Filters(const LexiconQueries& lexicon) {
-  std::vector<std::string_view> orders{"dictionary"};
+  std::vector<std::string_view> orders{"dictionary", "alpha"};
   if (lexicon.has_frequencies()) orders.push_back("frequency");
-  return {
-      {SYLLABLES, "Syllables", "range", "N, N-M, N- or -M: the vowels of the pronunciation", {}},
-      {SORT, "Order", "choice", "dictionary: as the dictionary lists them; frequency: commonest first",
-       std::move(orders)},
-      {LIMIT, "At most", "number", "list at most N matches", {}},
-  };
+  std::vector<FilterInfo> filters{
+      {"syllables", "Syllables", "range", "N, N-M, N- or -M: the vowels of the pronunciation", {}}};
+  if (lexicon.has_classes()) {
+    filters.push_back({"class", "Word class", "text", "codes, comma-separated (NM,VB)", {}});
+  }
+  if (lexicon.has_frequencies()) {
+    filters.push_back({"min-freq", "Frequency", "number", "at least F per million", {}});
+  }
+  filters.push_back({"sort", "Order", "choice",
+                     "dictionary: as the dictionary lists them; alpha: by letters; "
+                     "frequency: commonest first",
+                     std::move(orders)});
+  filters.push_back({LIMIT, "At most", "number", "list at most N matches", {}});
+  return filters;
 }
 
-std::variant<Query, QueryError> ReadQuery(const Parameters& parameters,
-                                          const LexiconQueries& lexicon, bool with_filters,
+std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking asking,
                                           bool word_required) {
-  const std::vector<FilterInfo> filters = Filters(lexicon);
-  std::vector<std::string_view> known{WORD};
-  if (with_filters) {
-    known.push_back(RULE);
-    for (const FilterInfo& filter : filters) known.push_back(filter.name);
-  }
+  const std::span<const std::string_view> known =
+      asking == Asking::LISTING ? std::span<const std::string_view>(LISTING)
+                                : std::span<const std::string_view>(TABLE);
   Query query;
-  for (auto at = parameters.begin(); at != parameters.end(); ++at) {
-    const auto& [name, value] = *at;
-    if (std::find(known.begin(), known.end(), name) == known.end()) {
+  std::string word;
+  for (const auto& [name, value] : parameters) {
+    if (!Among(known, name)) {
       return BadRequest("unknown parameter " + Quoted(name) + " (valid: " + Listed(known) + ")");
     }
     if (parameters.count(name) > 1) return BadRequest("parameter " + Quoted(name) + " given twice");
@@ -106,73 +113,87 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters,
         return BadRequest("word longer than " + std::to_string(WORD_BYTES_LIMIT) +
                           " bytes, longer than any in the dictionary");
       }
-      query.word = value;
-    } else if (name == RULE) {
-      query.rule = RuleNamed(value);
-      if (query.rule == nullptr) {
-        return BadRequest("invalid argument " + Quoted(value) + " for 'rule' (valid: " +
-                          Listed(RuleNames()) + ")");
-      }
-    } else if (name == SYLLABLES) {
-      if (!ReadSyllables(value, query)) {
-        return BadRequest("invalid argument " + Quoted(value) +
-                          " for 'syllables' (N, N-M, N- or -M, each at most " +
-                          std::to_string(SYLLABLES_LIMIT) + ")");
-      }
-    } else if (name == SORT) {
-      const std::vector<std::string_view>& orders = filters[1].choices;
-      if (std::find(orders.begin(), orders.end(), value) == orders.end()) {
-        return BadRequest("invalid argument " + Quoted(value) + " for 'sort' (valid: " +
-                          Listed(orders) + ")");
-      }
-      query.sort = value;
+      word = value;
+    } else if (value.size() > VALUE_BYTES_LIMIT) {
+      return BadRequest("parameter " + Quoted(name) + " longer than " +
+                        std::to_string(VALUE_BYTES_LIMIT) + " bytes");
+    } else if (IsFlag(name)) {
+      const auto set = Flag(value);
+      if (!set) return BadRequest("invalid argument " + Quoted(value) + " for " + Quoted(name) + " (1 or 0)");
+      if (!*set) continue;
     } else if (name == LIMIT) {
-      const auto limit = Number(value, static_cast<int>(RESULT_LIMIT));
+      const auto limit = Number(value, RESULT_LIMIT);
       if (!limit || *limit == 0) {
         return BadRequest("invalid argument " + Quoted(value) + " for 'limit' (1 to " +
                           std::to_string(RESULT_LIMIT) + ")");
       }
-      query.limit = static_cast<std::size_t>(*limit);
+      query.limit = *limit;
     }
   }
-  if (word_required && query.word.empty()) return BadRequest("missing parameter 'word'");
+  for (const std::string_view name : known) {
+    const auto at = parameters.find(std::string(name));
+    if (at == parameters.end() || at->second.empty()) continue;
+    if (IsFlag(name) && !*Flag(at->second)) continue;
+    query.given.emplace_back(name, at->second);
+  }
+
+  // The command line's reader, given the parameters as its long options.
+  bool whole = false;
+  for (const auto& [name, value] : query.given) whole = whole || Among(WHOLE, name);
+  if (word.empty() && !whole) {
+    if (word_required) return BadRequest("missing parameter 'word'");
+    return query;  // nothing asked: the empty form
+  }
+  std::vector<std::string> args{"voxibar"};
+  for (const auto& [name, value] : query.given) {
+    // A rule needs a word; without one the filters ask of the whole dictionary.
+    if (name == WORD || name == LIMIT || (name == RULE && word.empty())) continue;
+    args.push_back("--" + name + (IsFlag(name) ? "" : "=" + value));
+  }
+  if (asking == Asking::TABLE) args.emplace_back("--table");
+  if (!word.empty()) {
+    args.emplace_back("--");
+    args.push_back(word);
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  command_line::CommandOptions options;
+  {
+    const std::lock_guard hold(reading);
+    options = command_line::ReadCommandLine(static_cast<int>(args.size()), argv.data());
+  }
+  if (options.action == command_line::Action::USAGE_ERROR) return BadRequest(options.error);
+  query.asked = std::move(options.query);
+  query.asked.word = word;
+  if (!query.asked.where.empty()) {
+    const command_line::PhonemePattern pattern(query.asked.where);
+    if (!pattern.valid()) {
+      return BadRequest("invalid pattern " + Quoted(query.asked.where) + " for 'where': " +
+                        *pattern.problem());
+    }
+  }
+  // One past the bound, so that a list cut there says so.
+  query.asked.limit = RESULT_LIMIT + 1;
   return query;
 }
 
-Listing Filtered(std::vector<Reading> matches, const Query& query) {
-  std::erase_if(matches, [&query](const Reading& r) {
-    return r.syllables < query.min_syllables ||
-           (query.max_syllables >= 0 && r.syllables > query.max_syllables);
-  });
-  if (query.sort == "frequency") {
-    // Commonest first; those without a frequency last; ties as the dictionary lists them.
-    std::stable_sort(matches.begin(), matches.end(), [](const Reading& a, const Reading& b) {
-      return a.frequency.value_or(-1) > b.frequency.value_or(-1);
-    });
-  }
-  Listing listing;
-  listing.total = matches.size();
-  if (matches.size() > query.limit) matches.resize(query.limit);
-  listing.matches = std::move(matches);
-  return listing;
-}
-
 std::vector<std::pair<std::string, std::string>> QueryParameters(
-    const Query& query, std::optional<std::string_view> word) {
+    const Query& query, std::optional<std::string_view> word,
+    std::optional<std::string_view> rule) {
   std::vector<std::pair<std::string, std::string>> out;
-  out.emplace_back(WORD, word ? std::string(*word) : query.word);
-  if (query.rule != &Rules().front()) out.emplace_back(RULE, query.rule->name);
-  if (query.min_syllables > 0 || query.max_syllables >= 0) {
-    std::string range = std::to_string(query.min_syllables);
-    if (query.max_syllables != query.min_syllables) {
-      if (query.min_syllables == 0) range.clear();
-      range += '-';
-      if (query.max_syllables >= 0) range += std::to_string(query.max_syllables);
+  out.emplace_back(WORD, word ? std::string(*word) : query.word());
+  for (const auto& [name, value] : query.given) {
+    if (name == WORD) continue;
+    if (rule && (name == RULE || name == "contrast" || (name == "onset" && *rule != "cohort") ||
+                 (name == "rhyme" && *rule != "rhyme"))) {
+      continue;
     }
-    out.emplace_back(SYLLABLES, range);
+    out.emplace_back(name, value);
   }
-  if (query.sort != "dictionary") out.emplace_back(SORT, query.sort);
-  if (query.limit != RESULT_LIMIT) out.emplace_back(LIMIT, std::to_string(query.limit));
+  if (rule && *rule != "sound") {
+    out.insert(out.begin() + 1, {std::string(RULE), std::string(*rule)});
+  }
   return out;
 }
 

@@ -1,7 +1,8 @@
-// What a request asks: its parameters read and checked against the names and bounds of
-// the command line's options (rule, syllables, sort, limit), and the filters applied to
-// an answer. The parameters a request may take are listed here, so that the API, the
-// page's form and the options the page reads all say the same.
+// What a request asks: its parameters, named as the command line's long options, read by
+// the command line's own option reader into its query, so that a value the command line
+// refuses is refused here with the same message. The parameters a request may take are
+// listed here, so that the API, the page's form and the options the page reads all say
+// the same; the bounds of a request (the length of a value, the matches listed) too.
 #pragma once
 
 #include <cstddef>
@@ -9,15 +10,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
+#include "command_line/query.h"
 #include "server/lexicon_queries.h"
 
 namespace server {
 
-// Far longer than any written form; as the command line bounds its words.
+// As the command line bounds its words: longer than any written form.
 inline constexpr std::size_t WORD_BYTES_LIMIT = 1024;
+// Bytes of any other value, at most.
+inline constexpr std::size_t VALUE_BYTES_LIMIT = 256;
 // The most matches one answer lists; a longer list is cut there and says so.
 inline constexpr std::size_t RESULT_LIMIT = 10000;
 
@@ -25,21 +30,28 @@ inline constexpr std::size_t RESULT_LIMIT = 10000;
 struct FilterInfo {
   std::string_view name;  // the parameter, as the command line's option is named
   std::string_view title;
-  std::string_view kind;  // "range" (N or N-M), "number" or "choice"
+  std::string_view kind;  // "range" (N or N-M), "number", "text" or "choice"
   std::string_view description;
   std::vector<std::string_view> choices;  // of a choice, the default first
 };
 
-// The filters the lexicon can answer (frequency sorting only with frequencies).
+// The filters the page offers (the word class and frequency ones only where the lexicon
+// has them).
 std::vector<FilterInfo> Filters(const LexiconQueries& lexicon);
 
+// Every parameter a listing takes, in the order a link gives them; the flags among them
+// take 1 (or nothing, 0) as their value.
+std::span<const std::string_view> ListingParameters();
+
 struct Query {
-  std::string word;  // empty when none was given
-  const RuleInfo* rule = &Rules().front();
-  int min_syllables = 0;
-  int max_syllables = -1;  // -1: no bound
-  std::string sort = "dictionary";
+  command_line::Query asked;  // its limit is the runner's: one past RESULT_LIMIT
   std::size_t limit = RESULT_LIMIT;
+  // The parameters given, with a value, in ListingParameters' order: for links.
+  std::vector<std::pair<std::string, std::string>> given;
+
+  const std::string& word() const { return asked.word; }
+  // Whether anything is asked: a word, or a question about the whole dictionary.
+  bool asks() const { return !asked.word.empty() || asked.whole_lexicon; }
 };
 
 // A request that cannot be answered: the HTTP status and the message in words.
@@ -50,25 +62,22 @@ struct QueryError {
 
 using Parameters = std::multimap<std::string, std::string>;
 
-// What the parameters ask. with_filters: rule and the filters are taken too (the
-// listing), not only word (the measures). An empty value counts as not given, as a form
-// sends an empty field. Errors for a parameter unknown or given twice, a value out of
-// its bounds, and a word missing when word_required.
-std::variant<Query, QueryError> ReadQuery(const Parameters& parameters,
-                                          const LexiconQueries& lexicon, bool with_filters,
+enum class Asking {
+  LISTING,  // the matches: every listing parameter
+  TABLE,    // the row of measures (--table): the word and the parameters of its unit
+};
+
+// What the parameters ask. An empty value counts as not given, as a form sends an empty
+// field. Errors for a parameter unknown or given twice, a value past its bounds or that
+// the command line refuses, and a word missing when word_required (and the parameters
+// ask nothing of the whole dictionary).
+std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking asking,
                                           bool word_required);
 
-// The matches after the filters, in the order asked, and how many there are before the
-// limit cuts them.
-struct Listing {
-  std::vector<Reading> matches;
-  std::size_t total = 0;
-};
-Listing Filtered(std::vector<Reading> matches, const Query& query);
-
-// The parameters that ask the same listing again, for a link: only those that differ
-// from the defaults, word first. word replaces the query's word when given.
+// The parameters that ask the same listing again, for a link: word first. word replaces
+// the query's word when given; rule replaces its rule (and a contrast).
 std::vector<std::pair<std::string, std::string>> QueryParameters(
-    const Query& query, std::optional<std::string_view> word = std::nullopt);
+    const Query& query, std::optional<std::string_view> word = std::nullopt,
+    std::optional<std::string_view> rule = std::nullopt);
 
 }  // namespace server

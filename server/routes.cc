@@ -64,47 +64,54 @@ std::string StatusMessage(int status) {
   }
 }
 
-// What the parameters ask and the word's answer, or why there is none: a request that
-// cannot be answered, or a word that is not there (with the spellings close to it).
+// What the parameters ask and the answer, or why there is none: a request that cannot
+// be answered, or a word that is not there (with the spellings close to it).
 struct Asked {
   Query query;
   WordAnswer answer;
   std::optional<QueryError> error;
-  std::vector<std::string> suggestions;
 };
 
-Asked Ask(const LexiconQueries& lexicon, const httplib::Request& request, bool with_filters,
-          bool word_required) {
+Asked Ask(const LexiconQueries& lexicon, const httplib::Request& request, Asking asking,
+          bool word_required, bool with_tsv = false) {
   Asked asked;
-  auto read = ReadQuery(ParametersOf(request), lexicon, with_filters, word_required);
+  auto read = ReadQuery(ParametersOf(request), asking, word_required);
   if (auto* error = std::get_if<QueryError>(&read)) {
     asked.error = *error;
     return asked;
   }
   asked.query = std::get<Query>(std::move(read));
-  if (asked.query.word.empty()) return asked;
-  asked.answer = with_filters ? lexicon.Answer(asked.query.word, *asked.query.rule)
-                              : lexicon.Readings(asked.query.word);
-  if (asked.answer.lookup == Lookup::INVALID_UTF8) {
-    asked.error = QueryError{400, "the word is not valid UTF-8"};
+  if (!asked.query.asks()) return asked;
+  asked.answer = lexicon.Answer(asked.query.asked, asked.query.limit, with_tsv);
+  if (asked.answer.lookup == Lookup::REFUSED) {
+    asked.error = QueryError{400, asked.answer.message};
   } else if (asked.answer.lookup == Lookup::NOT_FOUND) {
-    asked.error = QueryError{404, asked.query.word + ": not in the dictionary"};
-    asked.suggestions = lexicon.Suggestions(asked.query.word);
+    asked.error = QueryError{404, asked.answer.message};
   }
   return asked;
 }
 
-// An API answer for the word, or its error.
+// The row of measures of the word a listing found; none for a pronunciation or the whole
+// dictionary, which have none.
+std::vector<Measure> MeasuresFor(const LexiconQueries& lexicon, const Query& query) {
+  if (query.word().empty() || query.asked.whole_lexicon) return {};
+  command_line::Query table = query.asked;
+  table.report = command_line::Report::TABLE;
+  const WordAnswer answer = lexicon.Answer(table, 0);
+  return answer.lookup == Lookup::FOUND ? MeasuresOf(answer) : std::vector<Measure>{};
+}
+
+// An API answer, or its error.
 template <class Answer>
 void Api(const LexiconQueries& lexicon, const httplib::Request& request,
-         httplib::Response& response, bool with_filters, Answer&& answer) {
-  Asked asked = Ask(lexicon, request, with_filters, true);
+         httplib::Response& response, Asking asking, bool with_tsv, Answer&& answer) {
+  Asked asked = Ask(lexicon, request, asking, true, with_tsv);
   if (asked.error) {
     response.status = asked.error->status;
-    response.set_content(asked.error->status == 404 ? NotFoundJson(asked.query.word,
-                                                                   asked.error->message,
-                                                                   asked.suggestions)
-                                                    : ErrorJson(*asked.error),
+    response.set_content(asked.error->status == 404
+                             ? NotFoundJson(asked.query.word(), asked.error->message,
+                                            asked.answer.suggestions)
+                             : ErrorJson(*asked.error),
                          JSON);
     return;
   }
@@ -113,18 +120,17 @@ void Api(const LexiconQueries& lexicon, const httplib::Request& request,
 
 void Page(const LexiconQueries& lexicon, const httplib::Request& request,
           httplib::Response& response) {
-  Asked asked = Ask(lexicon, request, true, false);
+  Asked asked = Ask(lexicon, request, Asking::LISTING, false);
   PageResult result;
   if (asked.error) {
     if (asked.error->status != 404) return Fail(request, response, lexicon, *asked.error);
     response.status = 404;
     result.kind = PageResult::Kind::NOT_FOUND;
     result.message = asked.error->message;
-    result.suggestions = std::move(asked.suggestions);
-  } else if (!asked.query.word.empty()) {
+    result.suggestions = std::move(asked.answer.suggestions);
+  } else if (asked.query.asks()) {
     result.kind = PageResult::Kind::LISTING;
-    result.measures = MeasuresOf(lexicon, asked.query.word, asked.answer);
-    result.listing = Filtered(std::move(asked.answer.matches), asked.query);
+    result.measures = MeasuresFor(lexicon, asked.query);
     result.answer = std::move(asked.answer);
   }
   response.set_content(PageHtml(lexicon, asked.query, result), HTML);
@@ -134,7 +140,8 @@ void Page(const LexiconQueries& lexicon, const httplib::Request& request,
 // safe signs kept, anything else (accents too) as "_", so that no header can be broken.
 std::string DownloadName(const Query& query) {
   std::string name;
-  for (const char c : query.word + "-" + std::string(query.rule->name)) {
+  const std::string word = query.word().empty() ? "dictionary" : query.word();
+  for (const char c : word + "-" + std::string(RuleOf(query.asked).name)) {
     const auto b = static_cast<unsigned char>(c);
     const bool kept = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
                       c == '-' || c == '_';
@@ -165,24 +172,21 @@ void InstallRoutes(httplib::Server& http, const LexiconQueries& lexicon) {
     response.set_content(OptionsJson(lexicon), JSON);
   });
   http.Get("/api/matches", [&lexicon](const httplib::Request& request, httplib::Response& response) {
-    Api(lexicon, request, response, true, [&](Asked& asked) {
-      const Listing listing = Filtered(std::move(asked.answer.matches), asked.query);
-      response.set_content(MatchesJson(lexicon, asked.query, asked.answer, listing), JSON);
+    Api(lexicon, request, response, Asking::LISTING, false, [&](Asked& asked) {
+      response.set_content(MatchesJson(lexicon, asked.query, asked.answer), JSON);
     });
   });
   http.Get("/api/matches.tsv",
            [&lexicon](const httplib::Request& request, httplib::Response& response) {
-             Api(lexicon, request, response, true, [&](Asked& asked) {
-               const Listing listing = Filtered(std::move(asked.answer.matches), asked.query);
+             Api(lexicon, request, response, Asking::LISTING, true, [&](Asked& asked) {
                response.set_header("Content-Disposition",
                                    "attachment; filename=\"" + DownloadName(asked.query) + "\"");
-               response.set_content(MatchesTsv(lexicon, listing), TSV);
+               response.set_content(asked.answer.tsv, TSV);
              });
            });
   http.Get("/api/table", [&lexicon](const httplib::Request& request, httplib::Response& response) {
-    Api(lexicon, request, response, false, [&](Asked& asked) {
-      response.set_content(
-          TableJson(asked.query.word, MeasuresOf(lexicon, asked.query.word, asked.answer)), JSON);
+    Api(lexicon, request, response, Asking::TABLE, false, [&](Asked& asked) {
+      response.set_content(TableJson(asked.query.word(), MeasuresOf(asked.answer)), JSON);
     });
   });
 

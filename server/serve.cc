@@ -60,14 +60,9 @@ std::string Unresolved(const std::string& host) {
   return {};
 }
 
-int ServeOn(const ListenAddress& address, const std::optional<std::string>& dictionary) {
-  std::unique_ptr<LexiconQueries> lexicon;
-  try {
-    lexicon = LexiconQueries::Load(dictionary);
-  } catch (const LoadError& e) {
-    command_line::ReportProblem(e.what());
-    return command_line::EXIT_TROUBLE;
-  }
+int ServeOn(const ListenAddress& address, const command_line::CommandOptions& options) {
+  const std::unique_ptr<LexiconQueries> lexicon = LexiconQueries::Load(options);
+  if (!lexicon) return command_line::EXIT_TROUBLE;  // said already
 
   // A client that goes away mid-answer makes that write fail, not the program end. The
   // stop signals are taken by one thread that waits for them; every other thread,
@@ -137,7 +132,7 @@ int Serve(const command_line::CommandOptions& options) {
     address = *read;
   }
   try {
-    return ServeOn(address, options.dictionary);
+    return ServeOn(address, options);
   } catch (const std::bad_alloc&) {
     command_line::ReportProblem("memory exhausted");
     return command_line::EXIT_TROUBLE;

@@ -72,7 +72,9 @@ TEST_F(CommandLineBounds, ManyWordsNotFoundInBoundedWork) {
   const std::vector<std::string> out = Lines(r.out), err = Lines(r.err);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.back(), "status 1");  // not 152: killed for the processor time
-  EXPECT_EQ(out.size() - 1 + err.size(), static_cast<std::size_t>(WORDS));
+  // Every word has its row, empty for a word not found, and its message.
+  EXPECT_EQ(out.size() - 1, static_cast<std::size_t>(WORDS));
+  EXPECT_EQ(err.size(), static_cast<std::size_t>(WORDS));
   for (const std::string& line : err) {
     ASSERT_NE(line.find(": not in the dictionary"), std::string::npos) << line;
   }
@@ -184,14 +186,14 @@ const BoundedCase BOUNDED[] = {
     {"HugeLine",
      "{ echo beau; head -c 100000000 /dev/zero | tr '\\0' a; printf '\\r\\npot\\n'; } | "
      "timeout 200 \"$0\" -c -; (exit ${PIPESTATUS[1]})",
-     "beau\t3\npot\t2\n",
+     "beau\t3\n" + std::string(1025, 'a') + "\t\npot\t2\n",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
      1,
      64 * 1024},
     {"HugeLineWithoutEnd",
      "head -c 100000000 /dev/zero | tr '\\0' a | timeout 200 \"$0\" -c -; (exit ${PIPESTATUS[2]})",
-     "",
+     std::string(1025, 'a') + "\t\n",
      "voxibar: " + LONG_WORD_SHOWN +
          "...: not in the dictionary (more than 1024 bytes, longer than any entry)\n",
      1,

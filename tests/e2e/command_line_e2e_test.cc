@@ -75,10 +75,10 @@ TEST_P(CommandLineE2e, PrintsTheAnswer) {
 std::string Name(const testing::TestParamInfo<RunCase>& info) { return info.param.name; }
 
 const RunCase ANSWERS[] = {
-    // The full-screen comparison: the word itself, an entry as often as the items that
-    // stand for it.
-    {"Sound", {"beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
-    {"SoundNamed", {"--rule=sound", "beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
+    // The full-screen comparison, the word itself among the matches: each written form
+    // once; as entries, an entry as often as the items that stand for it.
+    {"Sound", {"beau"}, "", "beau\npot\nbot\nbol\n", "", 0},
+    {"SoundAsEntries", {"--rule=sound", "-u", "entry", "beau"}, "", "beau\npot\npot\nbot\nbol\n", "", 0},
     {"AccentedNfc", {ETE_NFC}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     {"AccentedNfd", {ETE_NFD}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
     // Deleted at the start, replaced at the end; neither the word nor its homophone.
@@ -89,17 +89,20 @@ const RunCase ANSWERS[] = {
     {"Homophone", {"--rule", "homophone", "beau"}, "", "bot\n", "", 0},
     {"HomophoneNone", {"-r", "homophone", "fils"}, "", "", "", 0},
     {"Rhyme", {"--rule=rhyme", "caf\xc3\xa9"}, "", "\xc3\xa9t\xc3\xa9\nth\xc3\xa9\n", "", 0},
-    {"Phonemes", {"-p", "beau"}, "", "beau\tbo\npot\tpo\npot\tpo\nbot\tbo\nbol\tbol\n", "", 0},
-    {"Count", {"-c", "beau"}, "", "5\n", "", 0},
+    {"Phonemes", {"-p", "beau"}, "", "beau\tbo\npot\tpo\nbot\tbo\nbol\tbol\n", "", 0},
+    {"Count", {"-c", "beau"}, "", "4\n", "", 0},
+    {"CountOfEntries", {"-c", "--unit=entry", "beau"}, "", "5\n", "", 0},
+    // Two written forms fils, one pronunciation each: fil and y sound as neither.
+    {"CountOfPronunciations", {"-c", "-u", "pronunciation", "fils"}, "", "3\n", "", 0},
     {"CountOfNone", {"-c", "-r", "homophone", "fils"}, "", "0\n", "", 0},
-    {"CountSeveral", {"--count", "beau", ETE_NFC}, "", "beau\t5\n\xc3\xa9t\xc3\xa9\t2\n", "", 0},
+    {"CountSeveral", {"--count", "beau", ETE_NFC}, "", "beau\t4\n\xc3\xa9t\xc3\xa9\t2\n", "", 0},
     {"Several", {"-r", "homophone", "-p", "beau", "pot"}, "", "beau\tbot\tbo\n", "", 0},
     // Lines of standard input: CR LF and LF alike, empty lines skipped, the last without
     // a line end; the input's word as it was given (NFD) starts its lines.
     {"StandardInput",
      {"-c", "-"},
      "beau\r\n\n" + ETE_NFD + "\nfils",
-     "beau\t5\n" + ETE_NFD + "\t2\nfils\t3\n",
+     "beau\t4\n" + ETE_NFD + "\t2\nfils\t2\n",
      "",
      0},
     {"StandardInputAmongWords",
@@ -113,7 +116,7 @@ const RunCase ANSWERS[] = {
     {"NotFound",
      {"-c", "beaux", "bot"},
      "",
-     "bot\t5\n",
+     "beaux\t\nbot\t4\n",
      "voxibar: beaux: not in the dictionary; did you mean beau or eau?\n",
      1},
     {"AccentsMissing",
@@ -144,8 +147,8 @@ const RunCase USAGE_ERRORS[] = {
      {"--rule=sonic", "beau"},
      "",
      "",
-     "voxibar: invalid argument 'sonic' for '--rule' (valid: sound, neighbour, homophone, "
-     "rhyme)\n" +
+     "voxibar: invalid argument 'sonic' for '--rule' (valid: sound, neighbour, substitution, "
+     "addition, deletion, homophone, rhyme, cohort, carrier, embedded)\n" +
          TRY_HELP,
      2},
     {"UnknownLongOption",
@@ -326,7 +329,7 @@ TEST_F(CommandLineE2e, FullOutputDevice) {
 TEST_F(CommandLineE2e, UnreadableStandardInput) {
   const CommandResult r =
       RunCommand({{"-c", "\"$0\" -c beau - </", VOXIBAR_BINARY}, "", folder_.path(), "/bin/bash"});
-  EXPECT_EQ(r.out, "beau\t5\n");
+  EXPECT_EQ(r.out, "beau\t4\n");
   EXPECT_EQ(r.err, "voxibar: standard input: Is a directory\n");
   EXPECT_EQ(r.status, 2);
 }
@@ -357,14 +360,14 @@ std::vector<std::string> OutputLines(const std::string& out) {
   return lines;
 }
 
-// The default rule is the full-screen program's comparison: for the same dictionary the
-// same words in the same order as the full-screen listing saves them.
+// The default rule is the full-screen program's comparison: for the same dictionary, as
+// entries, the same words in the same order as the full-screen listing saves them.
 TEST(CommandLineAgainstFullScreen, SameWordsInTheSameOrder) {
   FixtureFolder folder;
   std::filesystem::copy_file(VOXIBAR_SOURCE_DIR "/data/dico.txt", folder.PathOf("dico.txt"));
   // Short and long targets, lists of one page and of many.
   for (const std::string word : {"bon", "a", "chat", "est", "fils", "pain", "maintenant"}) {
-    const CommandResult command = RunCommand({{word}, "", folder.path()});
+    const CommandResult command = RunCommand({{"--unit=entry", word}, "", folder.path()});
     ASSERT_EQ(command.status, 0) << word << ": " << command.err;
 
     SessionOptions options;
