@@ -158,7 +158,10 @@ WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool wi
   WordAnswer out;
   using Status = command_line::Answer::Status;
   if (answer.status != Status::FOUND) {
-    out.lookup = answer.status == Status::NOT_FOUND ? Lookup::NOT_FOUND : Lookup::REFUSED;
+    // A character the dictionary cannot hold is a word it does not have.
+    out.lookup = answer.status == Status::NOT_FOUND || answer.status == Status::NOT_IN_CP437
+                     ? Lookup::NOT_FOUND
+                     : Lookup::REFUSED;
     out.message = command_line::NotFoundMessage(lexicon, query, answer);
     for (const std::uint32_t e : answer.suggestions) {
       std::string form;

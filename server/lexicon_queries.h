@@ -51,8 +51,9 @@ struct Reading {
 
 enum class Lookup {
   FOUND,
-  NOT_FOUND,  // not in the dictionary: suggestions holds the closest spellings
-  REFUSED,    // no word it could hold (not UTF-8, too long, a /CODE/ with no phoneme)
+  NOT_FOUND,  // not in the dictionary (or not in its character set): suggestions holds
+              // the closest spellings
+  REFUSED,    // no word at all (not UTF-8, too long, a /CODE/ with no phoneme)
 };
 
 struct WordAnswer {

@@ -72,20 +72,37 @@ TEST_F(ApiTest, AnswersTheQueriesAsDocumented) {
       {"Syllables", "/api/matches?word=beau&syllables=2-", 200, {{"/total", 0}}},
       {"Table", "/api/table?word=beau", 200,
        {{"/row/written", "beau"}, {"/row/phonemes", "bo"}, {"/row/syllables", 1},
-        {"/row/sound_alikes", 4}, {"/row/neighbours", 3}, {"/row/homophones", 1},
-        {"/row/rhymes", 3}, {"/columns/0/name", "written"}}},
+        {"/row/neighbours", 3}, {"/row/homophones", 1}, {"/row/substitutions", 1},
+        {"/row/rhymes", 3}, {"/row/class", nullptr}, {"/columns/0/name", "written"},
+        {"/columns/15/name", "rhymes"}}},
+      {"Cohort", "/api/matches?word=fils&rule=cohort", 200,
+       {{"/rule", "cohort"}, {"/total", 1}, {"/matches/0/written", "fil"}}},
+      // Minimal pairs: of a word, and of the whole dictionary for a contrast.
+      {"MinimalPairs", "/api/matches?word=beau&rule=substitution", 200,
+       {{"/rule", "substitution"}, {"/total", 1}, {"/matches/0/written", "pot"}}},
+      {"Contrast", "/api/matches?contrast=b:p", 200,
+       {{"/word", ""}, {"/rule", "substitution"}, {"/total", 2},
+        {"/matches/0/written", "beau"}, {"/matches/0/pair", "pot"}}},
+      // A pronunciation in the code, and phonemes in IPA, as on the command line.
+      {"Pronunciation", "/api/matches?word=/bo/&rule=homophone", 200,
+       {{"/phonemes", "bo"}, {"/total", 2}}},
+      {"Ipa", "/api/matches?word=" + ete + "&ipa=1", 200, {{"/phonemes", "ete"}}},
+      {"SortAlpha", "/api/matches?word=beau&sort=alpha&limit=2", 200,
+       {{"/matches/0/written", "beau"}, {"/matches/1/written", "bol"}}},
       {"NotFound", "/api/matches?word=beaux", 404,
        {{"/word", "beaux"}, {"/suggestions", Json::array({"beau", "eau"})},
-        {"/error", "beaux: not in the dictionary"}}},
+        {"/error", "beaux: not in the dictionary; did you mean beau or eau?"}}},
       {"NotFoundInTheTable", "/api/table?word=xylophone", 404,
        {{"/suggestions", Json::array()}}},
       {"NotInTheCharacterSet", "/api/matches?word=c%C5%93ur", 404, {{"/status", 404}}},
-      {"NotUtf8", "/api/matches?word=b%FF", 400, {{"/error", "the word is not valid UTF-8"}}},
+      {"NotUtf8", "/api/matches?word=b%FF", 400, {{"/error", "b\\xff: not valid UTF-8"}}},
+      {"NoPhoneme", "/api/matches?word=/b%21/", 400, {{"/status", 400}}},
       {"NoWord", "/api/matches?rule=rhyme", 400, {{"/error", "missing parameter 'word'"}}},
       {"UnknownRule", "/api/matches?word=beau&rule=pun", 400,
-       {{"/error", "invalid argument 'pun' for 'rule' (valid: sound, neighbour, homophone, rhyme)"}}},
+       {{"/error", "invalid argument 'pun' for '--rule' (valid: sound, neighbour, substitution, "
+                   "addition, deletion, homophone, rhyme, cohort, carrier, embedded)"}}},
       {"UnknownParameter", "/api/table?word=beau&rule=rhyme", 400,
-       {{"/error", "unknown parameter 'rule' (valid: word)"}}},
+       {{"/error", "unknown parameter 'rule' (valid: word, unit, ipa, ignore-case)"}}},
       {"LimitPastTheBound", "/api/matches?word=beau&limit=10001", 400,
        {{"/error", "invalid argument '10001' for 'limit' (1 to 10000)"}}},
       {"LongWord", "/api/matches?word=" + std::string(1025, 'a'), 400,
@@ -94,7 +111,8 @@ TEST_F(ApiTest, AnswersTheQueriesAsDocumented) {
       {"OptionsTakeNoParameter", "/api/options?x=1", 400, {{"/status", 400}}},
       {"Options", "/api/options", 200,
        {{"/dictionary/entries", 13}, {"/rules/0/name", "sound"}, {"/rules/3/name", "rhyme"},
-        {"/filters/1/choices", Json::array({"dictionary"})}, {"/limits/results", 10000},
+        {"/filters/1/choices", Json::array({"dictionary", "alpha"})},
+        {"/parameters/1", "rule"}, {"/limits/results", 10000},
         {"/columns", Json::parse(R"([{"name":"written","title":"Word"},
                                      {"name":"phonemes","title":"Phonemes"}])")}}},
   };
@@ -117,7 +135,8 @@ TEST_F(ApiTest, TheListingDownloadsAsTsv) {
   EXPECT_EQ(r->get_header_value("Content-Type"), "text/tab-separated-values; charset=utf-8");
   EXPECT_EQ(r->get_header_value("Content-Disposition"),
             "attachment; filename=\"fils-neighbour.tsv\"");
-  EXPECT_EQ(r->body, "written\tphonemes\tfrequency\nfil\tfil\t\ny\ti\t\n");
+  // The command line's rows, as -p --header prints them.
+  EXPECT_EQ(r->body, "written\tphonemes\nfil\tfil\ny\ti\n");
   // A word whose letters no header may hold is named safely.
   const auto accented = Get("/api/matches.tsv?word=%C3%A9t%C3%A9");
   ASSERT_TRUE(accented);
@@ -332,7 +351,9 @@ TEST(CraftedDictionary, ReachesJsonAndHtmlAsText) {
 
   const auto tsv = client->Get("/api/matches.tsv?word=bol&rule=neighbour");
   ASSERT_TRUE(tsv);
-  EXPECT_NE(tsv->body.find("\xe2\x86\x90[2J\xe2\x8c\x82\\\\\tbo\t\n"), std::string::npos) << tsv->body;
+  // The glyphs again: a control of the dictionary cannot break a row.
+  EXPECT_NE(tsv->body.find("\n\xe2\x98\xba\xe2\x86\x90[2J\xe2\x8c\x82\\\tbo\n"), std::string::npos)
+      << tsv->body;
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "server/html_text.h"
+#include "server/query.h"
 #include "tests/server/running_service.h"
 
 namespace server {
@@ -47,9 +49,10 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
   std::vector<Request> requests;
   for (const std::string& word : words) {
     for (const RuleInfo& rule : Rules()) {
-      const std::string query = QueryString({{"word", word}, {"rule", std::string(rule.name)}});
-      requests.push_back({"/api/matches?" + query, 200,
-                          static_cast<long long>(lexicon.Count(word, rule))});
+      const Parameters parameters{{"word", word}, {"rule", std::string(rule.name)}};
+      const Query query = std::get<Query>(ReadQuery(parameters, Asking::LISTING, true));
+      requests.push_back({"/api/matches?" + QueryString({parameters.begin(), parameters.end()}),
+                          200, static_cast<long long>(lexicon.Answer(query.asked, 0).total)});
     }
     requests.push_back({"/api/table?" + QueryString({{"word", word}}), 200, -1});
   }

@@ -1,172 +1,156 @@
-// What a request asks: the parameters read against their names and bounds, the filters
-// applied, the parameters of a link written back; --serve's address read; text made safe
-// for a page.
+// What a request asks: the parameters read by the command line's reader against their
+// names and bounds, the parameters of a link written back, the row of measures typed;
+// --serve's address read; text made safe for a page.
 #include "server/query.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <variant>
 
 #include "server/html_text.h"
 #include "server/listen_address.h"
-#include "tests/server/running_service.h"
-#include "tests/support/fixture_folder.h"
+#include "server/measures.h"
 
 namespace server {
 namespace {
 
-class QueryTest : public testing::Test {
- protected:
-  QueryTest() {
-    folder_.Write("dico.txt", SMALL_DICTIONARY);
-    lexicon_ = LexiconQueries::Load(folder_.PathOf("dico.txt"));
-  }
-  std::variant<Query, QueryError> Read(const Parameters& parameters, bool with_filters = true,
-                                       bool word_required = true) const {
-    return ReadQuery(parameters, *lexicon_, with_filters, word_required);
-  }
-  e2e::FixtureFolder folder_;
-  std::unique_ptr<LexiconQueries> lexicon_;
-};
+std::variant<Query, QueryError> Read(const Parameters& parameters,
+                                     Asking asking = Asking::LISTING, bool word_required = true) {
+  return ReadQuery(parameters, asking, word_required);
+}
 
-struct Accepted {
-  const char* name;
-  Parameters parameters;
-  std::string rule;
-  int min_syllables;
-  int max_syllables;
-  std::size_t limit;
-};
-
-TEST_F(QueryTest, ReadsWhatTheParametersAsk) {
+// The parameters reach the command line's query under the options' names.
+TEST(ReadQuery, FillsTheCommandLinesQuery) {
+  using command_line::Order;
+  using command_line::SyllableRange;
+  using command_line::Unit;
+  using lexicon::Relation;
+  struct Accepted {
+    const char* name;
+    Parameters parameters;
+    std::function<bool(const Query&)> holds;
+  };
   const Accepted cases[] = {
-      {"WordAlone", {{"word", "bon"}}, "sound", 0, -1, RESULT_LIMIT},
-      {"Rule", {{"word", "bon"}, {"rule", "rhyme"}}, "rhyme", 0, -1, RESULT_LIMIT},
-      {"UsSpelling", {{"word", "bon"}, {"rule", "neighbor"}}, "neighbour", 0, -1, RESULT_LIMIT},
-      {"Syllables", {{"word", "bon"}, {"syllables", "2"}}, "sound", 2, 2, RESULT_LIMIT},
-      {"SyllableRange", {{"word", "bon"}, {"syllables", "1-3"}}, "sound", 1, 3, RESULT_LIMIT},
-      {"AtLeast", {{"word", "bon"}, {"syllables", "2-"}}, "sound", 2, -1, RESULT_LIMIT},
-      {"AtMost", {{"word", "bon"}, {"syllables", "-2"}}, "sound", 0, 2, RESULT_LIMIT},
-      {"Limit", {{"word", "bon"}, {"limit", "10000"}}, "sound", 0, -1, 10000},
+      {"WordAlone", {{"word", "bon"}},
+       [](const Query& q) { return q.word() == "bon" && q.asked.relation == Relation::SOUND; }},
+      {"Rule", {{"word", "bon"}, {"rule", "rhyme"}},
+       [](const Query& q) { return q.asked.relation == Relation::RHYME; }},
+      {"UsSpelling", {{"word", "bon"}, {"rule", "neighbor"}},
+       [](const Query& q) { return q.asked.relation == Relation::NEIGHBOUR; }},
+      {"Cohort", {{"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}},
+       [](const Query& q) {
+         return q.asked.relation == Relation::COHORT && q.asked.parameters.onset == 3;
+       }},
+      {"SyllableRange", {{"word", "bon"}, {"syllables", "1-3"}},
+       [](const Query& q) { return q.asked.syllables == SyllableRange{1, 3}; }},
+      {"Sort", {{"word", "bon"}, {"sort", "alpha"}},
+       [](const Query& q) { return q.asked.order == Order::ALPHA; }},
+      {"Unit", {{"word", "bon"}, {"unit", "pronunciation"}},
+       [](const Query& q) { return q.asked.unit == Unit::PRONUNCIATION; }},
+      {"Flags", {{"word", "bon"}, {"ipa", "1"}, {"ignore-case", "0"}},
+       [](const Query& q) { return q.asked.ipa && !q.asked.ignore_case; }},
+      // The server lists up to its bound, one past it to tell a cut, and cuts itself.
+      {"Limit", {{"word", "bon"}, {"limit", "7"}},
+       [](const Query& q) { return q.limit == 7 && q.asked.limit == RESULT_LIMIT + 1; }},
+      // A word that looks like an option is a word.
+      {"DashWord", {{"word", "-r"}}, [](const Query& q) { return q.word() == "-r"; }},
+      // Without a word, a filter or a contrast asks of the whole dictionary, and the rule
+      // (which needs a word) is left aside.
+      {"WholeDictionary", {{"rule", "rhyme"}, {"syllables", "2"}},
+       [](const Query& q) { return q.asked.whole_lexicon && q.asked.syllables; }},
+      {"Contrast", {{"contrast", "p:b"}},
+       [](const Query& q) { return q.asked.whole_lexicon && q.asked.contrast; }},
       // A form's empty fields are as good as absent.
-      {"EmptyFields",
-       {{"word", "bon"}, {"rule", ""}, {"syllables", ""}, {"sort", ""}, {"limit", ""}},
-       "sound", 0, -1, RESULT_LIMIT},
+      {"EmptyFields", {{"word", "bon"}, {"rule", ""}, {"syllables", ""}, {"sort", ""}, {"limit", ""}},
+       [](const Query& q) {
+         return q.asked.relation == Relation::SOUND && !q.asked.syllables && q.limit == RESULT_LIMIT;
+       }},
   };
   for (const Accepted& c : cases) {
     const auto read = Read(c.parameters);
     ASSERT_TRUE(std::holds_alternative<Query>(read)) << c.name << ": "
                                                       << std::get<QueryError>(read).message;
-    const Query& q = std::get<Query>(read);
-    EXPECT_EQ(q.word, "bon") << c.name;
-    EXPECT_EQ(q.rule->name, c.rule) << c.name;
-    EXPECT_EQ(q.min_syllables, c.min_syllables) << c.name;
-    EXPECT_EQ(q.max_syllables, c.max_syllables) << c.name;
-    EXPECT_EQ(q.limit, c.limit) << c.name;
+    EXPECT_TRUE(c.holds(std::get<Query>(read))) << c.name;
   }
 }
 
-struct Refused {
-  const char* name;
-  Parameters parameters;
-  std::string message;
-};
-
-TEST_F(QueryTest, RefusesWhatItCannotAnswer) {
+TEST(ReadQuery, RefusesWhatTheCommandLineRefusesWithItsMessage) {
+  struct Refused {
+    const char* name;
+    Parameters parameters;
+    std::string message;
+  };
   const std::string long_word(WORD_BYTES_LIMIT + 1, 'a');
   const Refused cases[] = {
       {"NoWord", {{"rule", "rhyme"}}, "missing parameter 'word'"},
       {"EmptyWord", {{"word", ""}}, "missing parameter 'word'"},
-      {"UnknownParameter",
-       {{"word", "bon"}, {"colour", "red"}},
-       "unknown parameter 'colour' (valid: word, rule, syllables, sort, limit)"},
+      {"UnknownParameter", {{"word", "bon"}, {"colour", "red"}},
+       "unknown parameter 'colour' (valid: word, rule, onset, rhyme, contrast, unit, syllables"},
       {"Twice", {{"word", "bon"}, {"word", "mer"}}, "parameter 'word' given twice"},
-      {"UnknownRule",
-       {{"word", "bon"}, {"rule", "pun"}},
-       "invalid argument 'pun' for 'rule' (valid: sound, neighbour, homophone, rhyme)"},
-      {"BadSyllables", {{"word", "bon"}, {"syllables", "two"}}, "invalid argument 'two' for 'syllables'"},
-      {"EmptyRange", {{"word", "bon"}, {"syllables", "-"}}, "invalid argument '-' for 'syllables'"},
-      {"RangeBackwards", {{"word", "bon"}, {"syllables", "3-1"}}, "invalid argument '3-1'"},
-      {"TooManySyllables", {{"word", "bon"}, {"syllables", "100"}}, "invalid argument '100'"},
-      {"NegativeLimit", {{"word", "bon"}, {"limit", "-1"}}, "invalid argument '-1' for 'limit' (1 to 10000)"},
-      {"ZeroLimit", {{"word", "bon"}, {"limit", "0"}}, "invalid argument '0' for 'limit'"},
+      {"UnknownRule", {{"word", "bon"}, {"rule", "pun"}},
+       "invalid argument 'pun' for '--rule' (valid: sound, neighbour"},
+      {"BadSyllables", {{"word", "bon"}, {"syllables", "two"}}, "for '--syllables'"},
+      {"OnsetWithoutCohort", {{"word", "bon"}, {"onset", "3"}}, "option '--onset' needs '--rule=cohort'"},
+      {"ContrastAndRule", {{"word", "bon"}, {"rule", "rhyme"}, {"contrast", "p:b"}},
+       "options '--contrast' and '--rule' cannot go together"},
+      {"BadPattern", {{"word", "bon"}, {"where", "("}}, "invalid pattern '(' for 'where'"},
+      {"BadFlag", {{"word", "bon"}, {"ipa", "maybe"}}, "invalid argument 'maybe' for 'ipa' (1 or 0)"},
+      {"ZeroLimit", {{"word", "bon"}, {"limit", "0"}}, "invalid argument '0' for 'limit' (1 to 10000)"},
       {"LimitPastTheBound", {{"word", "bon"}, {"limit", "10001"}}, "invalid argument '10001'"},
       {"HugeLimit", {{"word", "bon"}, {"limit", "99999999999999999999"}}, "for 'limit'"},
-      // Without frequencies there is only the dictionary's order.
-      {"NoFrequencies",
-       {{"word", "bon"}, {"sort", "frequency"}},
-       "invalid argument 'frequency' for 'sort' (valid: dictionary)"},
       {"LongWord", {{"word", long_word}}, "word longer than 1024 bytes"},
+      {"LongValue", {{"word", "bon"}, {"where", std::string(VALUE_BYTES_LIMIT + 1, 'a')}},
+       "parameter 'where' longer than 256 bytes"},
       // A long value is quoted by its start, cut where a character begins.
-      {"QuotedByItsStart",
-       {{"word", "bon"}, {"rule", std::string(39, 'x') + "\xc3\xa9" + "yyyy"}},
-       "invalid argument '" + std::string(39, 'x') + "...' for 'rule'"},
+      {"QuotedByItsStart", {{"word", "bon"}, {std::string(39, 'x') + "\xc3\xa9yyyy", "1"}},
+       "unknown parameter '" + std::string(39, 'x') + "...'"},
+      {"TableTakesNoRule", {{"word", "bon"}, {"rule", "rhyme"}}, ""},
   };
   for (const Refused& c : cases) {
-    const auto read = Read(c.parameters);
+    const bool table = std::string_view(c.name) == "TableTakesNoRule";
+    const auto read = Read(c.parameters, table ? Asking::TABLE : Asking::LISTING);
     ASSERT_TRUE(std::holds_alternative<QueryError>(read)) << c.name;
     EXPECT_EQ(std::get<QueryError>(read).status, 400) << c.name;
     EXPECT_NE(std::get<QueryError>(read).message.find(c.message), std::string::npos)
         << c.name << ": " << std::get<QueryError>(read).message;
   }
-}
-
-TEST_F(QueryTest, TheMeasuresTakeTheWordAlone) {
-  EXPECT_TRUE(std::holds_alternative<Query>(Read({{"word", "bon"}}, false)));
-  const auto read = Read({{"word", "bon"}, {"rule", "rhyme"}}, false);
-  ASSERT_TRUE(std::holds_alternative<QueryError>(read));
-  EXPECT_EQ(std::get<QueryError>(read).message, "unknown parameter 'rule' (valid: word)");
   // The page without a word shows the form alone.
-  EXPECT_TRUE(std::holds_alternative<Query>(Read({}, true, false)));
+  const auto empty = Read({}, Asking::LISTING, false);
+  ASSERT_TRUE(std::holds_alternative<Query>(empty));
+  EXPECT_FALSE(std::get<Query>(empty).asks());
 }
 
-Reading Match(const char* written, int syllables, std::optional<double> frequency = {}) {
-  return {written, "", frequency, std::nullopt, syllables};
-}
-
-std::vector<std::string> Written(const Listing& listing) {
-  std::vector<std::string> words;
-  for (const Reading& r : listing.matches) words.push_back(r.written);
-  return words;
-}
-
-TEST(Filtered, KeepsTheSyllablesAskedThenCutsAtTheLimit) {
-  const std::vector<Reading> matches{Match("a", 1), Match("bb", 2), Match("c", 1), Match("ddd", 3)};
-  Query query;
-  EXPECT_EQ(Written(Filtered(matches, query)), (std::vector<std::string>{"a", "bb", "c", "ddd"}));
-  query.min_syllables = query.max_syllables = 1;
-  EXPECT_EQ(Written(Filtered(matches, query)), (std::vector<std::string>{"a", "c"}));
-  query.min_syllables = 2;
-  query.max_syllables = -1;
-  EXPECT_EQ(Written(Filtered(matches, query)), (std::vector<std::string>{"bb", "ddd"}));
-  // The total counts what the filters kept, before the limit.
-  query = Query{};
-  query.limit = 2;
-  const Listing cut = Filtered(matches, query);
-  EXPECT_EQ(Written(cut), (std::vector<std::string>{"a", "bb"}));
-  EXPECT_EQ(cut.total, 4u);
-}
-
-TEST(Filtered, FrequencyOrderPutsTheCommonestFirstAndTheUnknownLast) {
-  const std::vector<Reading> matches{Match("rare", 1, 0.5), Match("unknown", 1),
-                                     Match("common", 1, 90.0), Match("tie", 1, 0.5)};
-  Query query;
-  query.sort = "frequency";
-  EXPECT_EQ(Written(Filtered(matches, query)),
-            (std::vector<std::string>{"common", "rare", "tie", "unknown"}));
-}
-
-TEST_F(QueryTest, LinksAskTheSameQueryAgain) {
-  const Parameters asked{{"word", "bon"}, {"rule", "rhyme"}, {"syllables", "-2"}, {"limit", "5"}};
+TEST(ReadQuery, LinksAskTheSameQueryAgain) {
+  const Parameters asked{{"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}, {"syllables", "-2"},
+                         {"limit", "5"}};
   const Query query = std::get<Query>(Read(asked));
   const auto written = QueryParameters(query);
-  EXPECT_EQ(QueryString(written), "word=bon&rule=rhyme&syllables=-2&limit=5");
+  EXPECT_EQ(QueryString(written), "word=bon&rule=cohort&onset=3&syllables=-2&limit=5");
   // Read back, they ask the same.
   const Query again = std::get<Query>(Read(Parameters(written.begin(), written.end())));
   EXPECT_EQ(QueryParameters(again), written);
-  // Only what differs from the defaults; another word in its place.
-  const Query plain = std::get<Query>(Read({{"word", "bon"}, {"syllables", "0"}}));
-  EXPECT_EQ(QueryString(QueryParameters(plain, "mer")), "word=mer&syllables=0");
+  // Another word in its place; another rule drops what only the old one takes.
+  EXPECT_EQ(QueryString(QueryParameters(query, "mer")),
+            "word=mer&rule=cohort&onset=3&syllables=-2&limit=5");
+  EXPECT_EQ(QueryString(QueryParameters(query, std::nullopt, "rhyme")),
+            "word=bon&rule=rhyme&syllables=-2&limit=5");
+  EXPECT_EQ(QueryString(QueryParameters(query, std::nullopt, "sound")),
+            "word=bon&syllables=-2&limit=5");
+}
+
+// The measures are --table's columns, each value typed as it reads.
+TEST(Measures, AreTheTableRowTyped) {
+  WordAnswer table;
+  table.row = {{"written", "bon"}, {"class", ""}, {"syllables", "1"}, {"fwcp", "0.25"},
+               {"uniqueness_point", "3"}};
+  const std::vector<Measure> measures = MeasuresOf(table);
+  ASSERT_EQ(measures.size(), 5u);
+  EXPECT_EQ(std::get<std::string>(measures[0].value), "bon");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(measures[1].value));
+  EXPECT_EQ(std::get<std::int64_t>(measures[2].value), 1);
+  EXPECT_EQ(std::get<double>(measures[3].value), 0.25);
+  EXPECT_EQ(measures[4].title, "Uniqueness point");
 }
 
 TEST(ListenAddress, ReadsPortsAndAddresses) {

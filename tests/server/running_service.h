@@ -31,11 +31,18 @@ inline const std::string SMALL_DICTIONARY =
     "NMfil/fil\r\n"
     "NMi/y\r\n";
 
+// The server's lexicon from the file path, as voxibar --serve -d path loads it.
+inline std::unique_ptr<LexiconQueries> LoadFixture(const std::string& path) {
+  command_line::CommandOptions options;
+  options.dictionary = path;
+  return LexiconQueries::Load(options);
+}
+
 class RunningService {
  public:
   explicit RunningService(const std::string& dictionary, ConnectionLimits limits = {}) {
     folder_.Write("dico.txt", dictionary);
-    lexicon_ = LexiconQueries::Load(folder_.PathOf("dico.txt"));
+    lexicon_ = LoadFixture(folder_.PathOf("dico.txt"));
     service_ = std::make_unique<Service>(*lexicon_, limits);
     port_ = service_->Bind({"127.0.0.1", 0}).value_or(0);
     thread_ = std::thread([this] { service_->Run(); });

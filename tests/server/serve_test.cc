@@ -44,7 +44,8 @@ TEST_F(ServeTest, PrintsTheAddressServesAndStopsCleanlyOnEachStopSignal) {
     const auto r = client.Get("/api/matches?word=beau&rule=homophone");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body,
-              "{\"word\":\"beau\",\"rule\":\"homophone\",\"phonemes\":\"bo\",\"readings\":[\"bo\"],"
+              "{\"word\":\"beau\",\"rule\":\"homophone\",\"parameters\":{\"word\":\"beau\","
+              "\"rule\":\"homophone\"},\"phonemes\":\"bo\",\"readings\":[\"bo\"],"
               "\"total\":1,\"truncated\":false,\"matches\":[{\"written\":\"bot\",\"phonemes\":"
               "\"bo\",\"frequency\":null}]}\n");
     EXPECT_EQ(server.Stop(sig), 0) << strsignal(sig);
@@ -115,7 +116,7 @@ TEST_F(ServeTest, UsageErrorsAndFailuresAreSaidInOneLine) {
        "voxibar: --serve takes no WORD, but was given '8080' (a port goes as --serve=PORT)\n" +
            try_help},
       {"ARule", {"--serve=0", "-r", "rhyme"},
-       "voxibar: --serve takes no --rule, --phonemes or --count\n" + try_help},
+       "voxibar: --serve takes no option of the command-line mode (the page asks them)\n" + try_help},
       {"PortInUse", {"--serve=127.0.0.1:" + port},
        "voxibar: cannot listen on 127.0.0.1 port " + port + ": Address already in use\n"},
       {"NoSuchAddress", {"--serve=no.such.host.invalid:0"},
