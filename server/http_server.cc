@@ -121,10 +121,19 @@ class BoundedStream : public httplib::Stream {
 }  // namespace
 
 HttpServer::HttpServer(ConnectionLimits limits) : limits_(limits) {
+  // An answer goes out as its header and then its body: without this, the body waits for
+  // the client's delayed acknowledgement of the header (40 ms on Linux) on a connection
+  // kept alive.
+  set_tcp_nodelay(true);
   // httplib's own settings only name the limits in each answer's Keep-Alive header.
   set_keep_alive_max_count(limits_.keep_alive_requests);
   set_keep_alive_timeout(
       std::chrono::duration_cast<std::chrono::seconds>(limits_.keep_alive_idle).count());
+}
+
+void HttpServer::WidenAcceptQueue() {
+  // Listening again on a listening socket changes its queue's length only.
+  if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
 }
 
 bool HttpServer::AwaitRequest(socket_t sock) const {

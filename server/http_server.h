@@ -25,6 +25,11 @@ class HttpServer : public httplib::Server {
  public:
   explicit HttpServer(ConnectionLimits limits);
 
+  // After a bind: lets the kernel queue up to SOMAXCONN connections not yet
+  // accepted. httplib listens with a queue of 5, which a burst of clients overflows, and a
+  // connection refused that way is tried again by its client only after a second or more.
+  void WidenAcceptQueue();
+
  private:
   bool process_and_close_socket(socket_t sock) override;
   // Waits until sock has a request to read; false when it is idle for keep_alive_idle,

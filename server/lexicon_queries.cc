@@ -42,10 +42,30 @@ constexpr std::array<RuleInfo, 10> RULES{{
     {"embedded", "Embedded", "", "shorter words inside the word's phonemes"},
 }};
 
-// Runners at most: a query takes milliseconds at worst (a look at every entry), so a
-// few keep the processor busy, and each holds indexes of its own.
-std::size_t MostRunners() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 2, 8);
+// The kinds of query whose runners are kept apart, so that a runner builds the index of
+// one kind only (each of the four rules' indexes, the measures' and the spelling index
+// take megabytes; a runner that answered every kind would hold them all).
+enum Kind : std::size_t { SOUND, NEIGHBOUR, HOMOPHONE, RHYME, SCAN, CONTRAST, TABLE, KINDS };
+
+Kind KindOf(const Query& query) {
+  if (query.report == command_line::Report::TABLE) return TABLE;
+  if (query.contrast) return CONTRAST;
+  switch (lexicon::RuleOf(query.relation).value_or(lexicon::Rule::SOUND)) {
+    case lexicon::Rule::SOUND:
+      return lexicon::RuleOf(query.relation) ? SOUND : SCAN;
+    case lexicon::Rule::NEIGHBOUR: return NEIGHBOUR;
+    case lexicon::Rule::HOMOPHONE: return HOMOPHONE;
+    case lexicon::Rule::RHYME: return RHYME;
+  }
+  return SCAN;
+}
+
+// Runners of a kind at most: most queries take well under a millisecond, but a long
+// list (a common rhyme's thousands) or a look at every entry takes a few, and a few
+// runners of each kind share the processor's cores; those without an index cost little.
+std::size_t MostRunners(Kind kind) {
+  const std::size_t cores = std::thread::hardware_concurrency();
+  return kind == SCAN ? std::clamp<std::size_t>(cores, 2, 8) : std::clamp<std::size_t>(cores / 2, 2, 4);
 }
 
 }  // namespace
@@ -61,43 +81,52 @@ const RuleInfo& RuleOf(const Query& query) {
   return RULES.front();
 }
 
-struct LexiconQueries::State {
-  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)), most(MostRunners()) {
-    idle.push_back(std::make_unique<command_line::QueryRunner>(lexicon));
-    made = 1;
-  }
+// The runners of one kind: those idle, and how many there are.
+struct Runners {
+  std::mutex lock;
+  std::condition_variable freed;
+  std::vector<std::unique_ptr<command_line::QueryRunner>> idle;
+  std::size_t made = 0;
+};
 
-  // A runner for one query, given back when it is done.
+struct LexiconQueries::State {
+  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)) {}
+
+  // A runner of the query's kind for one query, given back when it is done.
   class Lease {
    public:
-    explicit Lease(State& state) : state_(state) {
-      std::unique_lock hold(state_.lock);
-      state_.freed.wait(hold, [this] { return !state_.idle.empty() || state_.made < state_.most; });
-      if (state_.idle.empty()) {
-        ++state_.made;
-        hold.unlock();
-        try {
-          runner_ = std::make_unique<command_line::QueryRunner>(state_.lexicon);
-        } catch (...) {
-          hold.lock();
-          --state_.made;
-          state_.freed.notify_one();
-          throw;
-        }
+    Lease(State& state, Kind kind) : lexicon_(state.lexicon), runners_(state.runners[kind]) {
+      const std::size_t most = MostRunners(kind);
+      std::unique_lock hold(runners_.lock);
+      runners_.freed.wait(hold, [&] { return !runners_.idle.empty() || runners_.made < most; });
+      if (!runners_.idle.empty()) {
+        runner_ = std::move(runners_.idle.back());
+        runners_.idle.pop_back();
         return;
       }
-      runner_ = std::move(state_.idle.back());
-      state_.idle.pop_back();
+      ++runners_.made;
+      hold.unlock();
+      try {
+        runner_ = std::make_unique<command_line::QueryRunner>(lexicon_);
+      } catch (...) {
+        hold.lock();
+        --runners_.made;
+        runners_.freed.notify_one();
+        throw;
+      }
     }
     ~Lease() {
-      const std::lock_guard hold(state_.lock);
-      state_.idle.push_back(std::move(runner_));
-      state_.freed.notify_one();
+      const std::lock_guard hold(runners_.lock);
+      runners_.idle.push_back(std::move(runner_));
+      runners_.freed.notify_one();
     }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
     command_line::QueryRunner& operator*() { return *runner_; }
 
    private:
-    State& state_;
+    const lexicon::Lexicon& lexicon_;
+    Runners& runners_;
     std::unique_ptr<command_line::QueryRunner> runner_;
   };
 
@@ -115,11 +144,7 @@ struct LexiconQueries::State {
   }
 
   const lexicon::Lexicon lexicon;
-  const std::size_t most;
-  std::mutex lock;
-  std::condition_variable freed;
-  std::vector<std::unique_ptr<command_line::QueryRunner>> idle;
-  std::size_t made = 0;
+  std::array<Runners, KINDS> runners;
 };
 
 LexiconQueries::LexiconQueries(std::unique_ptr<State> state, std::string name)
@@ -151,7 +176,7 @@ bool LexiconQueries::has_classes() const { return false; }
 WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool with_tsv) const {
   command_line::Answer answer;
   {
-    State::Lease runner(*state_);
+    State::Lease runner(*state_, KindOf(query));
     answer = (*runner).Run(query);
   }
   const lexicon::Lexicon& lexicon = state_->lexicon;
@@ -161,7 +186,7 @@ WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool wi
     // A character the dictionary cannot hold is a word it does not have.
     out.lookup = answer.status == Status::NOT_FOUND || answer.status == Status::NOT_IN_CP437
                      ? Lookup::NOT_FOUND
-                     : Lookup::REFUSED;
+                     : Lookup::NO_WORD;
     out.message = command_line::NotFoundMessage(lexicon, query, answer);
     for (const std::uint32_t e : answer.suggestions) {
       std::string form;

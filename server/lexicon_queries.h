@@ -5,8 +5,9 @@
 //
 // Safe to ask from several threads at once: the lexicon is never written after loading,
 // and each query runs on a runner of its own for the time it takes (a runner keeps its
-// indexes and scratch state); runners are made as they are needed, up to a few, and
-// kept, so that the indexes are built a few times at most, not once per thread.
+// indexes and scratch state); runners are made as they are needed, up to a few of each
+// kind of query, and kept, so that each index is built a few times at most, not once per
+// thread.
 #pragma once
 
 #include <cstddef>
@@ -53,12 +54,12 @@ enum class Lookup {
   FOUND,
   NOT_FOUND,  // not in the dictionary (or not in its character set): suggestions holds
               // the closest spellings
-  REFUSED,    // no word at all (not UTF-8, too long, a /CODE/ with no phoneme)
+  NO_WORD,    // no word at all (not UTF-8, too long, a /CODE/ with no phoneme)
 };
 
 struct WordAnswer {
   Lookup lookup = Lookup::FOUND;
-  std::string message;                   // NOT_FOUND, REFUSED: as the command line says it
+  std::string message;                   // NOT_FOUND, NO_WORD: as the command line says it
   std::vector<std::string> suggestions;  // NOT_FOUND
   std::vector<Reading> readings;         // of the word itself (none for the whole lexicon)
   std::vector<Reading> matches;          // in the order asked, at most the limit

@@ -21,6 +21,9 @@ constexpr std::array<std::string_view, 4> TABLE = {WORD, "unit", "ipa", "ignore-
 // The parameters that ask something of the whole dictionary without a word.
 constexpr std::array<std::string_view, 5> WHOLE = {"contrast", "syllables", "class",
                                                    "min-freq", "where"};
+// Values that ask what their absence asks: a link leaves them out.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 3> DEFAULTS{
+    {{"rule", "sound"}, {"sort", "dictionary"}, {"unit", "word"}}};
 // Bytes of a value that a message quotes, at most.
 constexpr std::size_t QUOTED_BYTES = 40;
 
@@ -68,8 +71,9 @@ std::optional<bool> Flag(std::string_view value) {
   return std::nullopt;
 }
 
-bool Among(std::span<const std::string_view> names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+template <class T>
+bool Among(std::span<const T> values, const T& value) {
+  return std::find(values.begin(), values.end(), value) != values.end();
 }
 
 }  // namespace
@@ -103,7 +107,7 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking a
   Query query;
   std::string word;
   for (const auto& [name, value] : parameters) {
-    if (!Among(known, name)) {
+    if (!Among(known, std::string_view(name))) {
       return BadRequest("unknown parameter " + Quoted(name) + " (valid: " + Listed(known) + ")");
     }
     if (parameters.count(name) > 1) return BadRequest("parameter " + Quoted(name) + " given twice");
@@ -134,12 +138,16 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking a
     const auto at = parameters.find(std::string(name));
     if (at == parameters.end() || at->second.empty()) continue;
     if (IsFlag(name) && !*Flag(at->second)) continue;
+    if (Among(std::span<const std::pair<std::string_view, std::string_view>>(DEFAULTS),
+              std::pair<std::string_view, std::string_view>(name, at->second))) {
+      continue;
+    }
     query.given.emplace_back(name, at->second);
   }
 
   // The command line's reader, given the parameters as its long options.
   bool whole = false;
-  for (const auto& [name, value] : query.given) whole = whole || Among(WHOLE, name);
+  for (const auto& [name, value] : query.given) whole = whole || Among(std::span<const std::string_view>(WHOLE), std::string_view(name));
   if (word.empty() && !whole) {
     if (word_required) return BadRequest("missing parameter 'word'");
     return query;  // nothing asked: the empty form

@@ -83,7 +83,7 @@ Asked Ask(const LexiconQueries& lexicon, const httplib::Request& request, Asking
   asked.query = std::get<Query>(std::move(read));
   if (!asked.query.asks()) return asked;
   asked.answer = lexicon.Answer(asked.query.asked, asked.query.limit, with_tsv);
-  if (asked.answer.lookup == Lookup::REFUSED) {
+  if (asked.answer.lookup == Lookup::NO_WORD) {
     asked.error = QueryError{400, asked.answer.message};
   } else if (asked.answer.lookup == Lookup::NOT_FOUND) {
     asked.error = QueryError{404, asked.answer.message};

@@ -32,12 +32,12 @@ Service::Service(const LexiconQueries& lexicon, ConnectionLimits limits)
 
 std::optional<int> Service::Bind(const ListenAddress& address) {
   errno = 0;
-  if (address.port == 0) {
-    const int port = http_.bind_to_any_port(address.host);
-    return port > 0 ? std::optional<int>(port) : std::nullopt;
-  }
-  return http_.bind_to_port(address.host, address.port) ? std::optional<int>(address.port)
-                                                         : std::nullopt;
+  const int port = address.port == 0 ? http_.bind_to_any_port(address.host)
+                   : http_.bind_to_port(address.host, address.port) ? address.port
+                                                                    : -1;
+  if (port <= 0) return std::nullopt;
+  http_.WidenAcceptQueue();
+  return port;
 }
 
 bool Service::Run() {

@@ -32,11 +32,15 @@
     return element;
   }
 
-  // The parameters of the form, those left empty out.
+  // The parameters of the form: those left empty, and a choice left at its first (the
+  // default), ask nothing and are left out.
   function formParameters() {
     const parameters = new URLSearchParams();
-    for (const [name, value] of new FormData(form)) {
-      if (typeof value === "string" && value.trim() !== "") parameters.append(name, value.trim());
+    for (const field of form.elements) {
+      if (!field.name) continue;
+      const value = field.value.trim();
+      if (value === "" || (field.tagName === "SELECT" && value === field.options[0].value)) continue;
+      parameters.append(field.name, value);
     }
     return parameters;
   }

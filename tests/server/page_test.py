@@ -216,16 +216,19 @@ class PageTest(unittest.TestCase):
         wait_for_word(self.driver, "mère")
 
     def test_the_measures_link_to_their_listing(self):
-        self.search("bon")
+        self.search("bon", "neighbour")
         measures = {m.get_attribute("data-measure"): m.find_element(By.TAG_NAME, "dd").text
                     for m in self.driver.find_elements(By.CSS_SELECTOR, ".measures div")}
         self.assertEqual(measures["syllables"], "1")
-        self.assertEqual(measures["sound_alikes"],
+        self.assertEqual(measures["neighbours"],
                          self.driver.find_element(By.CSS_SELECTOR, ".summary").text.split()[0])
         self.driver.find_element(By.CSS_SELECTOR, "[data-measure=homophones] a").click()
         WebDriverWait(self.driver, WAIT).until(
             lambda d: query_of(d.current_url).get("rule") == "homophone")
-        wait_for_word(self.driver, "bon")
+        # The heading names bon already: the summary tells the new listing is in.
+        WebDriverWait(self.driver, WAIT, ignored_exceptions=[StaleElementReferenceException]).until(
+            lambda d: d.find_element(By.CSS_SELECTOR, "#results .summary").text.endswith(
+                ("homophone", "homophones")))
         self.assertEqual(len(rows(self.driver)), int(measures["homophones"]))
 
     def test_the_picture_is_drawn(self):
@@ -255,7 +258,7 @@ class PageTest(unittest.TestCase):
             time.sleep(0.1)
         with open(path, encoding="utf-8") as f:
             lines = f.read().splitlines()
-        self.assertEqual(lines[0], "written\tphonemes\tfrequency")
+        self.assertEqual(lines[0], "written\tphonemes")  # as voxibar -p --header prints it
         shown = [r.find_element(By.CSS_SELECTOR, "td a").text for r in rows(self.driver)]
         self.assertEqual([line.split("\t")[0] for line in lines[1:]], shown)
         self.assertTrue(all(line.split("\t")[1] == "b3" for line in lines[1:]))
@@ -321,7 +324,10 @@ class PageTest(unittest.TestCase):
             Select(plain.find_element(By.ID, "rule")).select_by_value("neighbour")
             field.send_keys(Keys.ENTER)
             wait_for_word(plain, "mère")
-            self.assertEqual(query_of(plain.current_url), {"word": "mère", "rule": "neighbour"})
+            # The plain form sends every field, the choices left at their defaults too.
+            asked = query_of(plain.current_url)
+            self.assertEqual((asked["word"], asked["rule"]), ("mère", "neighbour"))
+            self.assertEqual(asked.get("sort", "dictionary"), "dictionary")
             words = [r.find_element(By.CSS_SELECTOR, "td a").text for r in rows(plain)]
             self.assertIn("père", words)
             self.assertEqual(plain.find_elements(By.CSS_SELECTOR, "#picture"), [])
