@@ -107,6 +107,9 @@ void Listing(Markup& m, const LexiconQueries& lexicon, const Query& query,
   m << "</p>\n<dl class=\"measures\">";
   for (const Measure& measure : result.measures) {
     if (measure.name == "written" || measure.name == "phonemes") continue;
+    // A dictionary without frequencies or classes has no value for their measures.
+    const bool columns = lexicon.has_frequencies() || lexicon.has_classes();
+    if (std::holds_alternative<std::monostate>(measure.value) && !columns) continue;
     m << "<div data-measure=\"" << measure.name << "\"><dt>" << measure.title << "</dt><dd>";
     std::string shown = "–";
     if (const auto* text = std::get_if<std::string>(&measure.value)) shown = *text;

@@ -203,9 +203,12 @@
   function measuresList(table, base) {
     const list = make("dl", { class: "measures" });
     const measureRules = new Map(options.rules.map((rule) => [rule.measure, rule.name]));
+    const hasColumns = options.columns.length > 2;
     for (const column of table.columns) {
       if (column.name === "written" || column.name === "phonemes") continue;
       const value = table.row[column.name];
+      // A dictionary without frequencies or classes has no value for their measures.
+      if (value === null && !hasColumns) continue;
       const shown = typeof value === "number" ? formatNumber(value) : value === null ? "–" : value;
       const rule = measureRules.get(column.name);
       list.append(make("div", { "data-measure": column.name },
