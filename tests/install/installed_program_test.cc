@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -200,6 +203,22 @@ TEST_F(InstalledProgram, CommandLineFindsTheInstalledDictionary) {
   const e2e::CommandResult here = e2e::RunCommand({{"bon"}, "", work.path(), Binary()});
   EXPECT_EQ(here.out, "bon\ndon\n");
   EXPECT_EQ(here.status, 0);
+}
+
+// voxibar --serve from a fresh install: the installed dictionary served, the page
+// answered, a clean stop.
+TEST_F(InstalledProgram, ServesThePageOfTheInstalledDictionary) {
+  FixtureFolder work;
+  e2e::ServerProcess server({"--serve=127.0.0.1:0"}, work.path(), 120, Binary());
+  ASSERT_TRUE(server.started()) << server.line() << server.ReadError();
+  EXPECT_EQ(server.line(), "Serving " + Dictionary() + " (70646 entries) at http://127.0.0.1:" +
+                               std::to_string(server.port()) + "/ (Ctrl-C stops it)");
+  httplib::Client client("127.0.0.1", server.port());
+  const auto page = client.Get("/?word=bon");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<table class=\"matches\">"), std::string::npos);
+  EXPECT_EQ(server.Stop(SIGTERM), 0) << server.ReadError();
 }
 
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {

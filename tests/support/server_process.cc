@@ -32,12 +32,12 @@ bool Drain(int fd, std::string& text) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::string& cwd,
-                             int wait_seconds) {
+                             int wait_seconds, const std::string& binary) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  std::vector<std::string> text{VOXIBAR_BINARY};
+  std::vector<std::string> text{binary};
   text.insert(text.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : text) argv.push_back(a.data());

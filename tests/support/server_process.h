@@ -12,10 +12,11 @@ namespace e2e {
 
 class ServerProcess {
  public:
-  // Starts the program with args in folder cwd (empty: the test's own) and waits up to
-  // wait_seconds for the line that names the address; started() tells whether it came.
+  // Starts the program (binary) with args in folder cwd (empty: the test's own) and waits
+  // up to wait_seconds for the line that names the address; started() tells whether it
+  // came.
   ServerProcess(const std::vector<std::string>& args, const std::string& cwd = {},
-                int wait_seconds = 120);
+                int wait_seconds = 120, const std::string& binary = VOXIBAR_BINARY);
   ~ServerProcess();  // ends it with SIGKILL if it still runs
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
