@@ -14,10 +14,10 @@
 #include <stdexcept>
 
 #include "dialogue/dictionary_passes.h"
-#include "lexicon/entry_parser.h"
 #include "dialogue/match_listing.h"
-#include "lexicon/phonetic_comparison.h"
 #include "dialogue/screen_texts.h"
+#include "lexicon/entry_parser.h"
+#include "lexicon/phonetic_comparison.h"
 
 namespace bench {
 namespace {
@@ -59,6 +59,7 @@ input::FetchResult MemoryBlocks::Fetch(std::span<char> block) {
 }
 
 std::string ShippedDictionary() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/dico.txt"; }
+std::string ShippedLexicon() { return std::string(VOXIBAR_SOURCE_DIR) + "/data/lexicon.tsv"; }
 
 std::string StandInDictionary() {
   // Phonetic forms of 1 to 14 phonemes (5 to 7 mostly) and written forms a little longer,
@@ -132,8 +133,7 @@ std::vector<std::string> ListedMatches(const std::string& folder, std::string_vi
     throw std::runtime_error("search word not in the dictionary");
   }
   const lexicon::Entry target = current.ToEntry();
-  const std::string result =
-      dialogue::OpenResultFile(d.files, "listed", lexicon::DICTIONARY_NAME);
+  const std::string result = dialogue::OpenResultFile(d.files, "listed", lexicon::DICTIONARY_NAME);
   lexicon::PhoneticComparison comparison;
   comparison.PrepareTarget(target.phonetic);
   dialogue::MatchListing listing{d.screen, d.keyboard, d.files, target.written, true};

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "input/item_reader.h"
 #include "console/files/text_files.h"
 #include "console/keys/key_decoder.h"
 #include "console/keys/keyboard.h"
 #include "console/screen/screen.h"
+#include "input/item_reader.h"
 
 namespace bench {
 
@@ -52,6 +52,8 @@ class BenchFolder {
 
 // The shipped dictionary's path in the source tree.
 std::string ShippedDictionary();
+// The shipped full lexicon, data/lexicon.tsv.
+std::string ShippedLexicon();
 
 // 70646 well-formed CR LF lines shaped like the shipped ones, SEARCH_WORD among them.
 std::string StandInDictionary();

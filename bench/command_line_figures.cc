@@ -9,12 +9,17 @@
 //    asked for random words against the look at every entry per word (timed on a
 //    sample, as the scan above); and the real program fed UNKNOWN_WORDS random words
 //    against the same run fed as many written forms, the two runs taken in turn and
-//    their ratio pair by pair.
+//    their ratio pair by pair;
+//  - the full lexicon (data/lexicon.tsv) against dico.txt: one word on each, taken in
+//    turn and their ratio pair by pair, with the files' sizes; the lexicon's whole
+//    neighbour counts against its one word; the peak memory of each run (the kernel's
+//    count of the child's resident pages).
 // Prints one JSON object with every sample and its median.
 //
 //   command_line_figures [--repetitions=N] [--runs=N]
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -43,6 +49,7 @@ namespace bench {
 namespace {
 
 constexpr std::size_t SCAN_STEP = 50;
+constexpr const char* PEAK_OF = "--peak-of";
 constexpr std::size_t UNKNOWN_WORDS = 10000;
 // Of the random words, those the look at every entry is timed on.
 constexpr std::size_t SUGGEST_SCAN_SAMPLE = 100;
@@ -72,9 +79,9 @@ std::string Samples(const std::vector<double>& values) {
 
 // The program run with args, standard input from input_path (or /dev/null), output and
 // messages to /dev/null; the milliseconds from its start to its end. It must end with
-// status.
+// status. program is the one measured unless another is named.
 double TimeRun(const std::vector<std::string>& args, const std::string& input_path,
-               int status_wanted = 0) {
+               int status_wanted = 0, const std::string& program = VOXIBAR_BINARY) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input_path.c_str(), O_RDONLY, 0);
@@ -82,6 +89,7 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input_pa
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> text{VOXIBAR_BINARY};
   text.insert(text.end(), args.begin(), args.end());
+  text[0] = program;
   std::vector<char*> argv;
   for (std::string& a : text) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -98,6 +106,20 @@ double TimeRun(const std::vector<std::string>& args, const std::string& input_pa
     Fail("the program failed: " + args.back());
   }
   return ms;
+}
+
+// The kernel counts, in a child's peak, the pages of the process it was started from, so a
+// run's peak is taken by a small process of this program started for it (PeakOf below),
+// whose own pages are few: the peak resident memory of the program run with args, in KiB.
+double PeakKb(const std::vector<std::string>& args, const std::string& input_path,
+              const std::string& out) {
+  std::vector<std::string> helper{PEAK_OF, out};
+  helper.insert(helper.end(), args.begin(), args.end());
+  TimeRun(helper, input_path, 0, "/proc/self/exe");
+  std::ifstream in(out);
+  double kb = 0;
+  if (!(in >> kb)) Fail("no peak measured");
+  return kb;
 }
 
 // Random lower-case words of 4 to 12 letters, one a line, none of them a written form.
@@ -131,7 +153,8 @@ int Run(int repetitions, int runs) {
   for (int r = 0; r < repetitions; ++r) {
     const double start = NowMs();
     lexicon::LexiconIndex index(lexicon, lexicon::Rule::NEIGHBOUR);
-    for (std::size_t e = 0; e < n; ++e) counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
+    for (std::size_t e = 0; e < n; ++e)
+      counts[e] = index.Count(lexicon::Query::Word(lexicon.Written(e))).value_or(0);
     index_ms.push_back(NowMs() - start);
   }
   lexicon::Matches matches;
@@ -140,8 +163,8 @@ int Run(int repetitions, int runs) {
     scanned = 0;
     const double start = NowMs();
     for (std::size_t e = 0; e < n; e += SCAN_STEP, ++scanned) {
-      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR, lexicon::Query::Word(lexicon.Written(e)),
-                           matches);
+      lexicon::ScanMatches(lexicon, lexicon::Rule::NEIGHBOUR,
+                           lexicon::Query::Word(lexicon.Written(e)), matches);
       if (matches.entries.size() != counts[e]) Fail("index and scan disagree");
     }
     scan_word_ms.push_back((NowMs() - start) / static_cast<double>(scanned));
@@ -212,7 +235,62 @@ int Run(int repetitions, int runs) {
     unknown_ratio.push_back(unknown_ms.back() / known_ms.back());
   }
 
+  // The full lexicon against dico.txt, both as shipped (the stand-in has no lexicon).
+  const std::string lexicon_path = ShippedLexicon();
+  const lexicon::Lexicon full = lexicon::LoadLexicon(lexicon_path);
+  const std::string lexicon_words_path = folder.path() + "/lexicon_words.txt";
+  {
+    std::string words;
+    for (std::size_t e = 0; e < full.size(); ++e) {
+      words += full.Written(e);
+      words += '\n';
+    }
+    std::ofstream(lexicon_words_path, std::ios::binary) << words;
+  }
+  const std::string dico_path = ShippedDictionary();
+  std::vector<double> lexicon_single_ms, dico_single_ms, lexicon_single_ratio, lexicon_whole_ms,
+      lexicon_whole_ratio, dico_whole_ms;
+  std::vector<double> lexicon_single_kb, dico_single_kb, lexicon_whole_kb, dico_whole_kb;
+  const std::vector<std::string> lexicon_one{"-d", lexicon_path, "bon"};
+  const std::vector<std::string> dico_one{"-d", dico_path, "bon"};
+  const std::vector<std::string> lexicon_all{"-d", lexicon_path, "--rule=neighbour", "--count",
+                                             "-"};
+  const std::vector<std::string> dico_all{"-d", dico_path, "--rule=neighbour", "--count", "-"};
+  TimeRun(lexicon_one, "/dev/null");
+  for (int r = 0; r < runs; ++r) {
+    lexicon_single_ms.push_back(TimeRun(lexicon_one, "/dev/null"));
+    dico_single_ms.push_back(TimeRun(dico_one, "/dev/null"));
+    lexicon_single_ratio.push_back(lexicon_single_ms.back() / dico_single_ms.back());
+  }
+  const std::string peak_path = folder.path() + "/peak.txt";
+  for (int r = 0; r < repetitions; ++r) {
+    const double one = TimeRun(lexicon_one, "/dev/null");
+    lexicon_whole_ms.push_back(TimeRun(lexicon_all, lexicon_words_path));
+    lexicon_whole_ratio.push_back(lexicon_whole_ms.back() / one);
+    dico_whole_ms.push_back(TimeRun(dico_all, words_path));
+    lexicon_single_kb.push_back(PeakKb(lexicon_one, "/dev/null", peak_path));
+    dico_single_kb.push_back(PeakKb(dico_one, "/dev/null", peak_path));
+    lexicon_whole_kb.push_back(PeakKb(lexicon_all, lexicon_words_path, peak_path));
+    dico_whole_kb.push_back(PeakKb(dico_all, words_path, peak_path));
+  }
+
   std::printf("{\n");
+  std::printf(
+      "  \"lexicon\": {\"entries\": %zu, \"dico_entries\": %zu, \"bytes\": %ju, "
+      "\"dico_bytes\": %ju,\n",
+      full.size(), lexicon::LoadLexicon(dico_path).size(),
+      static_cast<std::uintmax_t>(std::filesystem::file_size(lexicon_path)),
+      static_cast<std::uintmax_t>(std::filesystem::file_size(dico_path)));
+  std::printf("    \"single_run_ms\": %s,\n", Samples(lexicon_single_ms).c_str());
+  std::printf("    \"dico_single_run_ms\": %s,\n", Samples(dico_single_ms).c_str());
+  std::printf("    \"single_ratio\": %s,\n", Samples(lexicon_single_ratio).c_str());
+  std::printf("    \"whole_run_ms\": %s,\n", Samples(lexicon_whole_ms).c_str());
+  std::printf("    \"whole_ratio\": %s,\n", Samples(lexicon_whole_ratio).c_str());
+  std::printf("    \"dico_whole_run_ms\": %s,\n", Samples(dico_whole_ms).c_str());
+  std::printf("    \"single_peak_kb\": %s,\n", Samples(lexicon_single_kb).c_str());
+  std::printf("    \"dico_single_peak_kb\": %s,\n", Samples(dico_single_kb).c_str());
+  std::printf("    \"whole_peak_kb\": %s,\n", Samples(lexicon_whole_kb).c_str());
+  std::printf("    \"dico_whole_peak_kb\": %s},\n", Samples(dico_whole_kb).c_str());
   std::printf("  \"dictionary\": \"%s\",\n", folder.stand_in() ? "stand-in" : "shipped");
   std::printf("  \"words\": %zu,\n", n);
   std::printf("  \"scan_sample\": %zu,\n", scanned);
@@ -231,10 +309,26 @@ int Run(int repetitions, int runs) {
   return 0;
 }
 
+// The peak mode: the program run with the arguments after out, on this process's own
+// standard streams; its peak resident memory in KiB written to out, its status returned.
+int PeakOf(int argc, char** argv) {
+  std::vector<char*> args{const_cast<char*>(VOXIBAR_BINARY)};
+  for (int i = 3; i < argc; ++i) args.push_back(argv[i]);
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return 127;
+  int status = 0;
+  struct rusage usage {};
+  wait4(pid, &status, 0, &usage);
+  std::ofstream(argv[2]) << usage.ru_maxrss << '\n';
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  if (argc >= 3 && std::string(argv[1]) == bench::PEAK_OF) return bench::PeakOf(argc, argv);
   int repetitions = 9, runs = 31;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

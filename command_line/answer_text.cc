@@ -1,6 +1,9 @@
 #include "command_line/answer_text.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 #include "command_line/word_encoding.h"
 #include "command_line/word_lines.h"
@@ -63,6 +66,36 @@ bool ShowsChange(const Query& query) {
   }
 }
 
+// The distinct classes of entries, comma-separated.
+void AppendClasses(std::string& out, const lexicon::Lexicon& lexicon,
+                   std::span<const std::uint32_t> entries) {
+  std::vector<std::string_view> seen;
+  for (const std::uint32_t e : entries) {
+    const std::string_view c = lexicon.WordClass(e);
+    if (c.empty() || std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+    if (!seen.empty()) out += ',';
+    out += c;
+    seen.push_back(c);
+  }
+}
+
+// Four significant digits (measures), or six (frequencies: 20100, not 2.01e+04).
+std::string Decimal(std::optional<double> value, int digits = 4) {
+  if (!value) return {};
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*g", digits, *value);
+  return text;
+}
+
+// The highest frequency of entries; empty when none has one.
+std::string Frequency(const lexicon::Lexicon& lexicon, std::span<const std::uint32_t> entries) {
+  std::optional<double> f;
+  for (const std::uint32_t e : entries) {
+    if (const auto pm = lexicon.PerMillion(e)) f = std::max<double>(f.value_or(0), *pm);
+  }
+  return Decimal(f, 6);
+}
+
 void AppendMatch(const lexicon::Lexicon& lexicon, const Query& query, const Answer& answer,
                  const MatchRow& row, std::string& out) {
   if (query.unit == Unit::PRONUNCIATION) {
@@ -70,18 +103,24 @@ void AppendMatch(const lexicon::Lexicon& lexicon, const Query& query, const Answ
     out += '\t';
     for (std::size_t i = 0; i < row.entries.size(); ++i) {
       if (i > 0) out += ',';
-      AppendUtf8FromCp437(out, lexicon.Written(row.entries[i]));
+      AppendDictionaryText(out, lexicon.Written(row.entries[i]), lexicon.encoding());
     }
   } else {
-    AppendUtf8FromCp437(out, lexicon.Written(row.entry));
+    AppendDictionaryText(out, lexicon.Written(row.entry), lexicon.encoding());
     if (query.phonemes) {
       out += '\t';
       AppendPhonemes(out, query, lexicon.Phonetic(row.entry));
     }
   }
+  if (query.long_rows) {
+    out += '\t';
+    AppendClasses(out, lexicon, row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
+    out += '\t';
+    out += Frequency(lexicon, row.entries.empty() ? std::span(&row.entry, 1) : std::span(row.entries));
+  }
   if (row.other) {
     out += '\t';
-    AppendUtf8FromCp437(out, lexicon.Written(*row.other));
+    AppendDictionaryText(out, lexicon.Written(*row.other), lexicon.encoding());
     if (query.phonemes) {
       out += '\t';
       AppendPhonemes(out, query, lexicon.Phonetic(*row.other));
@@ -109,13 +148,6 @@ constexpr std::string_view TABLE_COLUMNS =
     "substitutions\tadditions\tdeletions\tmore_frequent_neighbours\t"
     "neighbour_log_frequency\tfwcp\tcohort\tuniqueness_point\trhymes";
 
-std::string Decimal(std::optional<double> value) {
-  if (!value) return {};
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4g", *value);
-  return text;
-}
-
 void AppendTableRow(const lexicon::Lexicon& lexicon, const Query& query, const Answer& answer,
                     std::string& out) {
   if (!answer.measures) {
@@ -129,12 +161,13 @@ void AppendTableRow(const lexicon::Lexicon& lexicon, const Query& query, const A
   }
   const lexicon::WordMeasures& m = *answer.measures;
   const std::uint32_t e = answer.own.front();
-  AppendUtf8FromCp437(out, lexicon.Written(e));
+  AppendDictionaryText(out, lexicon.Written(e), lexicon.encoding());
   out += '\t';
   AppendPhonemes(out, query, lexicon.Phonetic(e));
-  out += '\t';  // the class, when the dictionary has classes
+  out += '\t';
+  AppendClasses(out, lexicon, answer.own);
   for (const std::string& cell :
-       {Decimal(m.frequency), std::to_string(m.syllables), std::to_string(m.homophones),
+       {Decimal(m.frequency, 6), std::to_string(m.syllables), std::to_string(m.homophones),
         std::to_string(m.neighbours), std::to_string(m.substitutions),
         std::to_string(m.additions), std::to_string(m.deletions),
         m.frequency ? std::to_string(m.more_frequent_neighbours) : std::string(),
@@ -163,6 +196,7 @@ std::string HeaderRow(const Query& query, bool prefixed) {
     row += "written";
     if (query.phonemes) row += "\tphonemes";
   }
+  if (query.long_rows) row += "\tclass\tfrequency";
   if (query.contrast && query.whole_lexicon) {
     row += "\tpair";
     if (query.phonemes) row += "\tpair_phonemes";
@@ -229,7 +263,7 @@ std::string NotFoundMessage(const lexicon::Lexicon& lexicon, const Query& query,
   std::vector<std::string> close;
   for (const std::uint32_t e : answer.suggestions) {
     std::string written;
-    AppendUtf8FromCp437(written, lexicon.Written(e));
+    AppendDictionaryText(written, lexicon.Written(e), lexicon.encoding());
     if (!written.empty()) close.push_back(std::move(written));
   }
   for (std::size_t i = 0; i < close.size(); ++i) {

@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <new>
 #include <optional>
-#include <set>
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,9 @@ std::string_view Trimmed(std::string_view line) {
 
 class Answers {
  public:
-  Answers(const lexicon::Lexicon& lexicon, const CommandOptions& options, Output& output)
-      : options_(options), output_(output), runner_(lexicon), query_(options.query) {
+  Answers(const lexicon::Lexicon& lexicon, const CommandOptions& options, const Query& query,
+          Output& output)
+      : output_(output), runner_(lexicon), query_(query) {
     for (const std::string& word : options.words) prefixed_ = prefixed_ || word == "-";
     prefixed_ = prefixed_ || options.words.size() > 1 || options.all_words;
     // A table's rows start with the written form anyway.
@@ -81,20 +83,30 @@ class Answers {
       AppendRows(lexicon, query_, runner_.Run(query_), "", output_.text());
       return;
     }
-    std::set<std::string_view> seen;
+    // The first entry of each written form: entries sorted by it (stable, so the first
+    // of a form comes first), a few bytes an entry where a set of forms would take fifty.
+    std::vector<std::uint32_t> order(lexicon.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return lexicon.Written(a) < lexicon.Written(b);
+    });
+    std::vector<bool> first(lexicon.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      first[order[i]] = i == 0 || lexicon.Written(order[i - 1]) != lexicon.Written(order[i]);
+    }
+    order = {};
     std::string word;
     for (std::uint32_t e = 0; e < lexicon.size(); ++e) {
-      if (!seen.insert(lexicon.Written(e)).second) continue;
+      if (!first[e]) continue;
       // The filters choose the words of the whole dictionary's table.
       if (query_.report == Report::TABLE && !runner_.Kept(query_, e)) continue;
       word.clear();
-      AppendUtf8FromCp437(word, lexicon.Written(e));
+      AppendDictionaryText(word, lexicon.Written(e), lexicon.encoding());
       Answer(word);
     }
   }
 
  private:
-  const CommandOptions& options_;
   Output& output_;
   QueryRunner runner_;
   Query query_;
@@ -107,8 +119,6 @@ std::string EntryProblemText(const EntryProblem& problem) {
       return "an entry without a written form";
     case EntryProblem::What::NOT_UTF8:
       return "a written form that is not UTF-8";
-    case EntryProblem::What::NOT_IN_CP437:
-      return "a written form with a character the dictionary cannot hold";
   }
   return {};
 }
@@ -116,21 +126,25 @@ std::string EntryProblemText(const EntryProblem& problem) {
 }  // namespace
 
 std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
-  std::string name;
-  if (options.dictionary) {
-    name = *options.dictionary;
-  } else if (const auto found = lexicon::DefaultDictionary()) {
-    name = *found;
-  } else {
-    ReportProblem("no dictionary: neither ./dico.txt nor " + lexicon::BuiltInDictionary() +
-                  " exists (name one with -d FILE)");
+  const std::optional<std::string> path =
+      options.dictionary ? options.dictionary : lexicon::DefaultDictionary();
+  if (!path) {
+    ReportProblem("no dictionary: none of ./" + std::string(lexicon::LEXICON_NAME) + ", ./" +
+                  std::string(lexicon::DICTIONARY_NAME) + ", " +
+                  lexicon::BuiltInData(lexicon::LEXICON_NAME) + " and " +
+                  lexicon::BuiltInDictionary() + " exists (name one with -d FILE)");
     return std::nullopt;
   }
-  lexicon::Lexicon lexicon = lexicon::LoadLexicon(name);
+  lexicon::Lexicon lexicon = lexicon::LoadLexicon(*path);
   if (const auto problem = TakeWrittenForms(lexicon, options.encoding)) {
-    ReportProblem(encoding::Printable(name) + ":" + std::to_string(problem->item) + ": " +
+    ReportProblem(encoding::Printable(*path) + ":" + std::to_string(problem->item) + ": " +
                   EntryProblemText(*problem));
     return std::nullopt;
+  }
+  if (options.verbose) {
+    const bool utf8 = lexicon.encoding() == lexicon::TextEncoding::UTF8;
+    ReportProblem("dictionary " + encoding::Printable(*path) + ": " +
+                  std::to_string(lexicon.size()) + " entries (" + (utf8 ? "UTF-8" : "CP437") + ")");
   }
   return lexicon;
 }
@@ -146,12 +160,27 @@ int AnswerWords(const CommandOptions& options) {
     if (!options.query.where.empty()) {
       const PhonemePattern pattern(options.query.where);
       if (!pattern.valid()) {
-        ReportProblem("invalid pattern " + ShownWord(options.query.where) + " for '--where': " +
-                      *pattern.problem());
+        ReportProblem("invalid pattern '" + encoding::Printable(options.query.where) +
+                      "' for '--where': " + *pattern.problem());
         return EXIT_TROUBLE;
       }
     }
-    Answers answers(*lexicon, options, output);
+    Query query = options.query;
+    if (query.order == Order::FREQUENCY || query.min_frequency) {
+      bool frequencies = false;
+      for (std::size_t e = 0; e < lexicon->size() && !frequencies; ++e) {
+        frequencies = lexicon->PerMillion(e).has_value();
+      }
+      if (!frequencies && query.min_frequency) {
+        ReportProblem("the dictionary has no frequencies, so '--min-freq' keeps no word");
+        return EXIT_TROUBLE;
+      }
+      if (!frequencies) {
+        ReportProblem("the dictionary has no frequencies: sorted alphabetically");
+        query.order = Order::ALPHA;
+      }
+    }
+    Answers answers(*lexicon, options, query, output);
     bool all_found = true;
     if (options.all_words || options.query.whole_lexicon) answers.AnswerAll();
     for (const std::string& word : options.words) {

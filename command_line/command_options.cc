@@ -68,8 +68,10 @@ const std::string_view HELP_TEXT =
     "  -p, --phonemes         add a tab and the phonemes after each match\n"
     "  -l, --long             add the class, the frequency and what changed\n"
     "      --header           print a row of column names first\n"
-    "  -d, --dictionary=FILE  read FILE; by default ./dico.txt, or else the\n"
-    "                           installed share/voxibar/dico.txt\n"
+    "  -d, --dictionary=FILE  read FILE, a lexicon table (lexicon.tsv) or a dico.txt,\n"
+    "                           told apart by its content; by default the first\n"
+    "                           of ./lexicon.tsv, ./dico.txt, the installed\n"
+    "                           share/voxibar/lexicon.tsv and share/voxibar/dico.txt\n"
     "      --encoding=ENC     the written forms of FILE: auto (default: UTF-8 when\n"
     "                           its bytes are UTF-8), utf-8 or cp437\n"
     "      --serve[=[ADDRESS:]PORT]\n"
@@ -77,6 +79,7 @@ const std::string_view HELP_TEXT =
     "                           ADDRESS (default 127.0.0.1) and PORT (default 8646;\n"
     "                           0: any free port) until Ctrl-C; open the address\n"
     "                           it prints in a browser\n"
+    "  -v, --verbose          name the dictionary read, and its entries, on stderr\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
     "\n"
@@ -116,7 +119,9 @@ enum LongOnly : int {
 };
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
-constexpr char SHORT_OPTIONS[] = ":r:atcu:ipld:hV";
+constexpr char SHORT_OPTIONS[] = ":r:atcu:ipld:vhV";
+// One option a line, as getopt_long's manual lists them (clang-format would pack them).
+// clang-format off
 constexpr option LONG_OPTIONS[] = {
     {"rule", required_argument, nullptr, 'r'},
     {"onset", required_argument, nullptr, ONSET},
@@ -139,11 +144,13 @@ constexpr option LONG_OPTIONS[] = {
     {"header", no_argument, nullptr, HEADER},
     {"dictionary", required_argument, nullptr, 'd'},
     {"encoding", required_argument, nullptr, ENCODING},
+    {"verbose", no_argument, nullptr, 'v'},
     {"serve", optional_argument, nullptr, SERVE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+// clang-format on
 
 std::string Quoted(std::string_view text) {
   std::string out = "'";
@@ -429,11 +436,14 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
         options.dictionary = optarg;
         break;
       case ENCODING: {
-        const auto encoding = TextEncodingNamed(optarg);
+        const auto encoding = DictionaryEncodingNamed(optarg);
         if (!encoding) return Refused(Invalid(c, optarg, "auto, utf-8, cp437"));
         options.encoding = *encoding;
         break;
       }
+      case 'v':
+        options.verbose = true;
+        break;
       case SERVE:
         serving = true;
         options.serve_at = optarg != nullptr ? std::optional<std::string>(optarg) : std::nullopt;

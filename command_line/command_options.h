@@ -24,8 +24,9 @@ struct CommandOptions {
   Action action = Action::FULL_SCREEN;
   // What is asked of every word; its word is each of words in turn.
   Query query;
+  bool verbose = false;  // the dictionary read named on standard error
   std::optional<std::string> dictionary;  // -d FILE
-  TextEncoding encoding = TextEncoding::AUTO;
+  DictionaryEncoding encoding = DictionaryEncoding::AUTO;
   std::optional<std::string> serve_at;  // the argument of --serve=, when one is given
   std::vector<std::string> words;       // in order; "-" for standard input
   bool all_words = false;               // -a: every written form of the dictionary

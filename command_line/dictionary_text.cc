@@ -4,7 +4,6 @@
 
 #include "command_line/word_encoding.h"
 #include "encoding/utf8.h"
-#include "lexicon/lexicon.h"
 
 namespace command_line {
 namespace {
@@ -16,20 +15,23 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-
 }  // namespace
 
-std::optional<TextEncoding> TextEncodingNamed(std::string_view name) {
+std::optional<DictionaryEncoding> DictionaryEncodingNamed(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (lower == "auto") return TextEncoding::AUTO;
-  if (lower == "utf-8" || lower == "utf8") return TextEncoding::UTF8;
-  if (lower == "cp437" || lower == "ibm437") return TextEncoding::CP437;
+  if (lower == "auto") return DictionaryEncoding::AUTO;
+  if (lower == "utf-8" || lower == "utf8") return DictionaryEncoding::UTF8;
+  if (lower == "cp437" || lower == "ibm437") return DictionaryEncoding::CP437;
   return std::nullopt;
 }
 
-TextEncoding EncodingOf(const lexicon::Lexicon& lexicon, TextEncoding encoding) {
-  if (encoding != TextEncoding::AUTO) return encoding;
+lexicon::TextEncoding EncodingOf(const lexicon::Lexicon& lexicon, DictionaryEncoding choice) {
+  using lexicon::TextEncoding;
+  if (lexicon.encoding() == TextEncoding::UTF8) return TextEncoding::UTF8;
+  if (choice != DictionaryEncoding::AUTO) {
+    return choice == DictionaryEncoding::UTF8 ? TextEncoding::UTF8 : TextEncoding::CP437;
+  }
   bool beyond_ascii = false;
   for (std::size_t e = 0; e < lexicon.size(); ++e) {
     const std::string_view written = lexicon.Written(e);
@@ -41,32 +43,30 @@ TextEncoding EncodingOf(const lexicon::Lexicon& lexicon, TextEncoding encoding) 
   return beyond_ascii ? TextEncoding::UTF8 : TextEncoding::CP437;
 }
 
-std::optional<EntryProblem> TakeWrittenForms(lexicon::Lexicon& lexicon, TextEncoding encoding) {
+std::optional<EntryProblem> TakeWrittenForms(lexicon::Lexicon& lexicon, DictionaryEncoding choice) {
   using What = EntryProblem::What;
-  const bool utf8 = EncodingOf(lexicon, encoding) == TextEncoding::UTF8;
-  lexicon::Lexicon converted;
-  std::string cp437;
-  // The items before the entry's own: the leading ones, and those of the entries before.
+  const bool convert = lexicon.encoding() == lexicon::TextEncoding::CP437 &&
+                       EncodingOf(lexicon, choice) == lexicon::TextEncoding::UTF8;
+  lexicon::Lexicon converted(lexicon::TextEncoding::UTF8);
+  std::string nfc;
+  // The items before an entry's own: the leading ones, and those of the entries before.
   std::size_t items = lexicon.leading_items();
-  for (std::size_t i = 0; i < lexicon.leading_items(); ++i) converted.Repeat();
+  for (std::size_t i = 0; convert && i < lexicon.leading_items(); ++i) converted.Repeat();
   for (std::size_t e = 0; e < lexicon.size(); ++e) {
     const std::string_view written = lexicon.Written(e);
     if (written.empty()) return EntryProblem{What::NO_WRITTEN_FORM, items + 1};
-    if (utf8) {
-      switch (Cp437FromUtf8(written, cp437)) {
-        case WordEncoding::CP437:
-          break;
-        case WordEncoding::INVALID_UTF8:
-          return EntryProblem{What::NOT_UTF8, items + 1};
-        case WordEncoding::NOT_IN_CP437:
-          return EntryProblem{What::NOT_IN_CP437, items + 1};
+    if (convert) {
+      if (EncodeWord(written, lexicon::TextEncoding::UTF8, nfc) != WordEncoding::UTF8) {
+        return EntryProblem{What::NOT_UTF8, items + 1};
       }
-      converted.Add(lexicon.Phonetic(e), cp437);
+      lexicon::EntryFields fields = lexicon.Fields(e);
+      fields.written = nfc;
+      converted.Add(fields);
       for (std::size_t i = 1; i < lexicon.Items(e); ++i) converted.Repeat();
     }
     items += lexicon.Items(e);
   }
-  if (utf8) lexicon = std::move(converted);
+  if (convert) lexicon = std::move(converted);
   return std::nullopt;
 }
 

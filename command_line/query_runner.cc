@@ -85,8 +85,26 @@ lexicon::CountUnit CountUnitOf(Unit unit) {
 
 }  // namespace
 
-// The frequency of every entry; none while the dictionary has none.
-std::vector<double> QueryRunner::Frequencies() const { return {}; }
+bool QueryRunner::HasFrequencies() const {
+  for (std::size_t e = 0; e < lexicon_.size(); ++e) {
+    if (lexicon_.PerMillion(e)) return true;
+  }
+  return false;
+}
+
+// The frequency of every entry (0 for one without); none when the dictionary has none.
+std::vector<double> QueryRunner::Frequencies() const {
+  if (!HasFrequencies()) return {};
+  std::vector<double> frequencies(lexicon_.size());
+  for (std::size_t e = 0; e < lexicon_.size(); ++e) frequencies[e] = lexicon_.PerMillion(e).value_or(0);
+  return frequencies;
+}
+
+double QueryRunner::FrequencyOf(const MatchRow& row) const {
+  double f = lexicon_.PerMillion(row.entry).value_or(0);
+  for (const std::uint32_t e : row.entries) f = std::max<double>(f, lexicon_.PerMillion(e).value_or(0));
+  return f;
+}
 
 QueryRunner::QueryRunner(const lexicon::Lexicon& lexicon) : lexicon_(lexicon) {}
 QueryRunner::~QueryRunner() = default;
@@ -97,6 +115,11 @@ lexicon::MatchFinder& QueryRunner::FinderFor(lexicon::Rule rule) {
 
 std::vector<std::uint32_t> QueryRunner::EntriesWritten(std::string_view cp437) {
   std::vector<std::uint32_t> entries;
+  // A table's measures file the written forms already.
+  if (measures_) {
+    const auto values = measures_->EntriesWritten(cp437);
+    return {values.begin(), values.end()};
+  }
   if (!written_ && ++lookups_ > FILE_AFTER) {
     std::vector<std::pair<std::string_view, std::uint32_t>> filed(lexicon_.size());
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) filed[e] = {lexicon_.Written(e), e};
@@ -124,7 +147,7 @@ std::vector<std::uint32_t> QueryRunner::EntriesCaseless(const std::string& utf8)
     std::vector<std::pair<std::string_view, std::uint32_t>> filed(lexicon_.size());
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) {
       text.clear();
-      AppendUtf8FromCp437(text, lexicon_.Written(e));
+      AppendDictionaryText(text, lexicon_.Written(e), lexicon_.encoding());
       caseless_text_[e] = CaselessUtf8(text);
     }
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) filed[e] = {caseless_text_[e], e};
@@ -171,8 +194,9 @@ bool QueryRunner::Resolve(const Query& query, Answer& answer, std::string& writt
     answer.readings.push_back(*code);
     return true;
   }
-  switch (Cp437FromUtf8(word, written)) {
+  switch (EncodeWord(word, lexicon_.encoding(), written)) {
     case WordEncoding::CP437:
+    case WordEncoding::UTF8:
       break;
     case WordEncoding::INVALID_UTF8:
       answer.status = Status::NOT_UTF8;
@@ -205,6 +229,15 @@ bool QueryRunner::Resolve(const Query& query, Answer& answer, std::string& writt
 
 bool QueryRunner::Kept(const Query& query, std::uint32_t entry) {
   const std::string_view phonetic = lexicon_.Phonetic(entry);
+  if (!query.classes.empty()) {
+    const std::string_view word_class = lexicon_.WordClass(entry);
+    if (std::find(query.classes.begin(), query.classes.end(), word_class) == query.classes.end()) {
+      return false;
+    }
+  }
+  if (query.min_frequency && lexicon_.PerMillion(entry).value_or(0) < *query.min_frequency) {
+    return false;
+  }
   if (query.syllables) {
     const int n = lexicon::Syllables(phonetic);
     if (n < query.syllables->min || n > query.syllables->max) return false;
@@ -340,13 +373,23 @@ void QueryRunner::Order(const Query& query, Answer& answer) const {
     // Letters without accents and case first, so that é sorts among the e.
     std::vector<std::pair<std::u32string, std::size_t>> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      FoldWritten(lexicon_.Written(rows[i].entry), keys[i].first);
+      FoldWritten(lexicon_.Written(rows[i].entry), lexicon_.encoding(), keys[i].first);
       keys[i].second = i;
     }
     std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
       if (a.first != b.first) return a.first < b.first;
       return lexicon_.Written(rows[a.second].entry) < lexicon_.Written(rows[b.second].entry);
     });
+    std::vector<MatchRow> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
+    rows = std::move(sorted);
+  }
+  if (query.order == Order::FREQUENCY) {
+    std::vector<std::pair<double, std::size_t>> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) keys[i] = {FrequencyOf(rows[i]), i};
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<MatchRow> sorted;
     sorted.reserve(rows.size());
     for (const auto& key : keys) sorted.push_back(std::move(rows[key.second]));
@@ -369,15 +412,17 @@ Answer QueryRunner::Run(const Query& query) {
     Order(query, answer);
     return answer;
   }
-  if (!Resolve(query, answer, written)) return answer;
   if (query.report == Report::TABLE) {
-    if (answer.own.empty()) return answer;  // a pronunciation has no row of measures
     const std::pair<Unit, lexicon::RelationParameters> as{query.unit, query.parameters};
     if (!measures_ || measured_as_ != as) {
       measures_.reset();
       measures_.emplace(lexicon_, Frequencies(), CountUnitOf(query.unit), query.parameters);
       measured_as_ = as;
     }
+  }
+  if (!Resolve(query, answer, written)) return answer;
+  if (query.report == Report::TABLE) {
+    if (answer.own.empty()) return answer;  // a pronunciation has no row of measures
     answer.measures = measures_->Measure(answer.own);
     return answer;
   }

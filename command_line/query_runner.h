@@ -73,6 +73,8 @@ class QueryRunner {
 
   // The answer to query, whose where (if any) is a valid pattern (PhonemePattern).
   Answer Run(const Query& query);
+  // Whether some entry has a frequency.
+  bool HasFrequencies() const;
   // Whether entry passes the filters of query.
   bool Kept(const Query& query, std::uint32_t entry);
 
@@ -86,6 +88,8 @@ class QueryRunner {
   void Collect(const Query& query, const std::optional<std::string>& written, Answer& answer);
   void CollectPairs(const Query& query, Answer& answer);
   std::vector<double> Frequencies() const;
+  // The frequency of a row: the highest of its entries'.
+  double FrequencyOf(const MatchRow& row) const;
   void Order(const Query& query, Answer& answer) const;
 
   const lexicon::Lexicon& lexicon_;

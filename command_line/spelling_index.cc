@@ -73,11 +73,12 @@ std::size_t DeletionsOf(std::size_t n) { return 1 + n + n * (n - 1) / 2; }
 SpellingIndex::SpellingIndex(const lexicon::Lexicon& lexicon) : lexicon_(lexicon) {
   const std::size_t n = lexicon.size();
   std::vector<std::size_t> starts(n + 1);  // of each entry's letters, and their end
-  for (std::size_t e = 0; e < n; ++e) starts[e + 1] = starts[e] + FoldedSize(lexicon.Written(e));
+  for (std::size_t e = 0; e < n; ++e)
+    starts[e + 1] = starts[e] + FoldedSize(lexicon.Written(e), lexicon.encoding());
   letters_.reserve(starts[n]);
   std::u32string folded;
   for (std::size_t e = 0; e < n; ++e) {
-    FoldWritten(lexicon.Written(e), folded);
+    FoldWritten(lexicon.Written(e), lexicon.encoding(), folded);
     letters_ += folded;
   }
   // The keys are the letters' bytes; letters_ no longer moves.
@@ -133,7 +134,8 @@ void SpellingIndex::File(std::size_t strings) {
   std::uint32_t at = 0;
   for (std::uint32_t& start : starts_) start = at += start;
   filed_.resize(at);
-  each_string([&](std::uint64_t bucket, std::uint32_t filing) { filed_[--starts_[bucket]] = filing; });
+  each_string(
+      [&](std::uint64_t bucket, std::uint32_t filing) { filed_[--starts_[bucket]] = filing; });
 }
 
 std::u32string_view SpellingIndex::Letters(std::uint32_t form) const {

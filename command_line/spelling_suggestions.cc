@@ -54,6 +54,58 @@ const ByteLetters& Letters() {
   return letters;
 }
 
+// The folded letters of every code point below FOLDED_TABLE_SIZE (all that French and its
+// neighbours write), worked out once; others are folded when met.
+constexpr char32_t FOLDED_TABLE_SIZE = 0x800;
+
+const std::array<std::u32string, FOLDED_TABLE_SIZE>& FoldedTable() {
+  static const auto table = [] {
+    std::array<std::u32string, FOLDED_TABLE_SIZE> t;
+    std::string utf8;
+    for (char32_t cp = 0; cp < FOLDED_TABLE_SIZE; ++cp) {
+      utf8.clear();
+      encoding::AppendUtf8(utf8, cp);
+      t[cp] = Folded(utf8).value_or(std::u32string());
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Gives visit every code point of a UTF-8 text, U+FFFD for a byte that is not UTF-8.
+template <class Visit>
+void ForEachCodePoint(std::string_view utf8, Visit&& visit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    int more = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (more < 0 || end - p <= more) {
+      visit(U'\uFFFD');
+      ++p;
+      continue;
+    }
+    char32_t cp = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) cp = cp << 6 | (p[k] & 0x3F);
+    visit(cp);
+    p += more + 1;
+  }
+}
+
+template <class Visit>
+void ForEachFoldedLetter(std::string_view utf8, Visit&& visit) {
+  const auto& table = FoldedTable();
+  ForEachCodePoint(utf8, [&](char32_t cp) {
+    if (cp < FOLDED_TABLE_SIZE) {
+      for (const char32_t c : table[cp]) visit(c);
+      return;
+    }
+    std::string one;
+    encoding::AppendUtf8(one, cp);
+    for (const char32_t c : Folded(one).value_or(std::u32string())) visit(c);
+  });
+}
+
 }  // namespace
 
 int SpellingDistance(std::u32string_view a, std::u32string_view b, int limit) {
@@ -102,15 +154,23 @@ std::optional<SpellingQuery> MakeSpellingQuery(std::string_view word) {
   return SpellingQuery{std::move(*folded), std::move(*exact), limit};
 }
 
-void FoldWritten(std::string_view written, std::u32string& folded) {
-  const ByteLetters& letters = Letters();
+void FoldWritten(std::string_view written, lexicon::TextEncoding encoding, std::u32string& folded) {
   folded.clear();
+  if (encoding == lexicon::TextEncoding::UTF8) {
+    ForEachFoldedLetter(written, [&folded](char32_t c) { folded.push_back(c); });
+    return;
+  }
+  const ByteLetters& letters = Letters();
   for (const unsigned char b : written) folded += letters.folded[b];
 }
 
-std::size_t FoldedSize(std::string_view written) {
-  const ByteLetters& letters = Letters();
+std::size_t FoldedSize(std::string_view written, lexicon::TextEncoding encoding) {
   std::size_t size = 0;
+  if (encoding == lexicon::TextEncoding::UTF8) {
+    ForEachFoldedLetter(written, [&size](char32_t) { ++size; });
+    return size;
+  }
+  const ByteLetters& letters = Letters();
   for (const unsigned char b : written) size += letters.folded_size[b];
   return size;
 }
@@ -121,17 +181,22 @@ void SuggestionRanking::Offer(std::uint32_t entry, int folded_distance) {
   for (const Candidate& c : best_) {
     if (lexicon_.Written(c.entry) == written) return;
   }
-  const ByteLetters& letters = Letters();
   exact_.clear();
-  for (const unsigned char b : written) exact_.push_back(letters.code_point[b]);
+  if (lexicon_.encoding() == lexicon::TextEncoding::UTF8) {
+    ForEachCodePoint(written, [this](char32_t cp) { exact_.push_back(cp); });
+  } else {
+    const ByteLetters& letters = Letters();
+    for (const unsigned char b : written) exact_.push_back(letters.code_point[b]);
+  }
   const Candidate candidate{folded_distance,
                             SpellingDistance(query_.exact, exact_, 2 * query_.limit + 2), entry};
   const auto rank = [](const Candidate& c) { return std::tie(c.folded, c.exact, c.entry); };
   if (best_.size() == SUGGESTION_COUNT && rank(candidate) >= rank(best_.back())) return;
   if (best_.size() == SUGGESTION_COUNT) best_.pop_back();
-  best_.insert(std::upper_bound(best_.begin(), best_.end(), candidate,
-                                [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
-               candidate);
+  best_.insert(
+      std::upper_bound(best_.begin(), best_.end(), candidate,
+                       [&](const Candidate& x, const Candidate& y) { return rank(x) < rank(y); }),
+      candidate);
 }
 
 std::vector<std::uint32_t> SuggestionRanking::Entries() const {
@@ -152,9 +217,9 @@ std::vector<std::uint32_t> SuggestSpellings(const lexicon::Lexicon& lexicon,
     const std::string_view written = lexicon.Written(e);
     // Most forms differ in length by more than the limit: they are left before any
     // letters are folded.
-    const std::size_t folded_size = FoldedSize(written);
+    const std::size_t folded_size = FoldedSize(written, lexicon.encoding());
     if (std::max(folded_size, word_size) - std::min(folded_size, word_size) > limit) continue;
-    FoldWritten(written, folded);
+    FoldWritten(written, lexicon.encoding(), folded);
     const int distance = SpellingDistance(query->folded, folded, query->limit);
     if (distance <= query->limit) ranking.Offer(e, distance);
   }

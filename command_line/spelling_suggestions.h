@@ -16,12 +16,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lexicon {
-class Lexicon;
-}
+#include "lexicon/lexicon.h"
 
 namespace command_line {
-
 
 inline constexpr int SUGGESTION_DISTANCE = 2;
 inline constexpr std::size_t SUGGESTION_COUNT = 3;
@@ -42,10 +39,10 @@ struct SpellingQuery {
 // or nothing left once folded).
 std::optional<SpellingQuery> MakeSpellingQuery(std::string_view word);
 
-// The folded letters of a written form (CP437), into folded (emptied first), and how many
-// there are.
-void FoldWritten(std::string_view written, std::u32string& folded);
-std::size_t FoldedSize(std::string_view written);
+// The folded letters of a written form in the lexicon's encoding, into folded (emptied
+// first), and how many there are.
+void FoldWritten(std::string_view written, lexicon::TextEncoding encoding, std::u32string& folded);
+std::size_t FoldedSize(std::string_view written, lexicon::TextEncoding encoding);
 
 // The closest entries offered, at most SUGGESTION_COUNT with distinct written forms,
 // closest first (ties in dictionary order). Entries may come in any order, but those of
@@ -76,7 +73,6 @@ class SuggestionRanking {
 // Up to SUGGESTION_COUNT entries with distinct written forms, closest first (ties in
 // dictionary order), found by a look at every entry. word is UTF-8 as given; nothing is
 // suggested for invalid UTF-8.
-std::vector<std::uint32_t> SuggestSpellings(const lexicon::Lexicon& lexicon,
-                                            std::string_view word);
+std::vector<std::uint32_t> SuggestSpellings(const lexicon::Lexicon& lexicon, std::string_view word);
 
 }  // namespace command_line

@@ -21,4 +21,7 @@ enum class NormalForm {
 // the normal form does not fit in memory.
 std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form);
 
+// Appends the UTF-8 of the code point cp (below U+110000).
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace encoding

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#if !defined(VOXIBAR_DICTIONARY_FROM_BINARY) || !defined(VOXIBAR_INSTALLED_DICTIONARY)
-#error "the installed dictionary's paths are set by the build"
+#if !defined(VOXIBAR_DATA_FROM_BINARY) || !defined(VOXIBAR_INSTALLED_DATA)
+#error "the installed data's paths are set by the build"
 #endif
 
 namespace lexicon {
@@ -28,23 +28,30 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-std::string BuiltInDictionary() { return VOXIBAR_INSTALLED_DICTIONARY; }
+std::string BuiltInData(std::string_view name) {
+  return std::string(VOXIBAR_INSTALLED_DATA "/") + std::string(name);
+}
 
-std::optional<std::string> InstalledDictionary() {
+std::optional<std::string> InstalledData(std::string_view name) {
   if (const std::string folder = ProgramFolder(); !folder.empty()) {
     // Lexically normal, so that messages name it as a user would write it.
     const std::string beside =
-        std::filesystem::path(folder + VOXIBAR_DICTIONARY_FROM_BINARY).lexically_normal();
+        std::filesystem::path(folder + VOXIBAR_DATA_FROM_BINARY "/" + std::string(name))
+            .lexically_normal();
     if (Exists(beside)) return beside;
   }
-  if (Exists(BuiltInDictionary())) return BuiltInDictionary();
+  if (Exists(BuiltInData(name))) return BuiltInData(name);
   return std::nullopt;
 }
 
 std::optional<std::string> DefaultDictionary() {
-  const std::string here(DICTIONARY_NAME);
-  if (Exists(here)) return here;
-  return InstalledDictionary();
+  // The nearest first, and of two in one place the lexicon, which knows every form.
+  for (const std::string_view name : {LEXICON_NAME, DICTIONARY_NAME}) {
+    const std::string here(name);
+    if (Exists(here)) return here;
+  }
+  if (auto lexicon = InstalledData(LEXICON_NAME)) return lexicon;
+  return InstalledData(DICTIONARY_NAME);
 }
 
 }  // namespace lexicon

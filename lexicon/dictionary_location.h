@@ -1,7 +1,8 @@
 // Where the dictionary is found. The full-screen program reads DICTIONARY_NAME in the
 // current directory, or FILE of -d, through the file layer (letter case ignored in the
-// last component). The command line opens names as they stand: FILE of -d, else
-// ./dico.txt when there is one, else the installed dictionary.
+// last component); it never reads the lexicon table. The command line opens names as they
+// stand: FILE of -d, else the nearest of ./lexicon.tsv, ./dico.txt, the installed
+// lexicon.tsv and the installed dico.txt.
 #pragma once
 
 #include <optional>
@@ -11,14 +12,18 @@
 namespace lexicon {
 
 inline constexpr std::string_view DICTIONARY_NAME = "dico.txt";
+inline constexpr std::string_view LEXICON_NAME = "lexicon.tsv";
 
-// The installed dictionary: share/voxibar/dico.txt of the prefix the running program is
-// installed under (found from the program's own path, right for any install prefix), else
-// of the prefix it was built for. The first that exists; none when neither does.
-std::optional<std::string> InstalledDictionary();
+// The installed file of that name (DICTIONARY_NAME or LEXICON_NAME): in share/voxibar of
+// the prefix the running program is installed under (found from the program's own path,
+// right for any install prefix), else of the prefix it was built for. The first that
+// exists; none when neither does.
+std::optional<std::string> InstalledData(std::string_view name);
+inline std::optional<std::string> InstalledDictionary() { return InstalledData(DICTIONARY_NAME); }
 
-// The dictionary the built-in prefix names, for messages when none is found.
-std::string BuiltInDictionary();
+// The file of that name in the built-in prefix, for messages when none is found.
+std::string BuiltInData(std::string_view name);
+inline std::string BuiltInDictionary() { return BuiltInData(DICTIONARY_NAME); }
 
 // The command line's dictionary without -d; none when there is none to read.
 std::optional<std::string> DefaultDictionary();

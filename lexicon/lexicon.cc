@@ -1,15 +1,39 @@
 #include "lexicon/lexicon.h"
 
+#include <cmath>
+
 namespace lexicon {
 
-bool Lexicon::Add(std::string_view phonetic, std::string_view written) {
-  if (phonetic.size() > FORM_LIMIT || written.size() > FORM_LIMIT) return false;
-  if (text_.size() + phonetic.size() + written.size() > ENTRIES_LIMIT) return false;
-  entries_.push_back({static_cast<std::uint32_t>(text_.size()),
-                      static_cast<std::uint16_t>(phonetic.size()),
-                      static_cast<std::uint16_t>(written.size()), 1});
-  text_ += phonetic;
-  text_ += written;
+bool IsWordClass(std::string_view code) {
+  return code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
+}
+
+bool Lexicon::Add(const EntryFields& fields) {
+  const std::size_t phonetic = fields.phonetic.size();
+  const std::size_t written = fields.written.size();
+  const std::size_t lemma = fields.lemma.size();
+  if (phonetic > FORM_LIMIT || written > FORM_LIMIT || lemma > FORM_LIMIT) return false;
+  if (text_.size() + phonetic + written + lemma > ENTRIES_LIMIT) return false;
+  Stored stored{static_cast<std::uint32_t>(text_.size()),
+                static_cast<std::uint16_t>(phonetic),
+                static_cast<std::uint16_t>(written),
+                static_cast<std::uint16_t>(lemma),
+                {0, 0},
+                -1.0F,
+                1,
+                fields.frequency_source,
+                fields.reading_source};
+  if (IsWordClass(fields.word_class)) {
+    stored.word_class[0] = fields.word_class[0];
+    stored.word_class[1] = fields.word_class[1];
+  }
+  if (fields.per_million && std::isfinite(*fields.per_million) && *fields.per_million >= 0) {
+    stored.per_million = *fields.per_million;
+  }
+  entries_.push_back(stored);
+  text_ += fields.phonetic;
+  text_ += fields.written;
+  text_ += fields.lemma;
   return true;
 }
 
@@ -23,12 +47,9 @@ bool Lexicon::Repeat() {
   return true;
 }
 
-void Lexicon::Reserve(std::size_t bytes) {
-  // A line of the shipped dictionary is about 20 bytes: two of them skipped, a "/" and
-  // the two of the line end not kept.
-  constexpr std::size_t LINE_BYTES = 16;
-  text_.reserve(bytes);
-  entries_.reserve(bytes / LINE_BYTES);
+void Lexicon::Reserve(std::size_t entries, std::size_t text_bytes) {
+  text_.reserve(text_bytes);
+  entries_.reserve(entries);
 }
 
 }  // namespace lexicon

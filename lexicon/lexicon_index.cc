@@ -38,6 +38,9 @@ LexiconIndex::LexiconIndex(const Lexicon& lexicon, Rule rule, KeyMix mix)
     }
   }
   stamps_.assign(runs_->size(), 0);
+  // Let go before the links are found, which take the most memory of all.
+  filed.clear();
+  filed.shrink_to_fit();
   if (OneApartOf(rule) != OneApart::NONE) links_ = LinkNeighbours(groups_.Keys(), rule, mix);
 }
 
@@ -106,8 +109,8 @@ void LexiconIndex::Find(Query query, Matches& out) {
   if (!Resolve(query)) return;
   out.found = true;
   const Exclusion exclusion(rule_, word_, readings_);
-  out.leading = AsTheListing(rule_) && lexicon_.leading_items() > 0 &&
-                Accepts(rule_, readings_.front(), {});
+  out.leading =
+      AsTheListing(rule_) && lexicon_.leading_items() > 0 && Accepts(rule_, readings_.front(), {});
   CollectRuns();
   // Each run's entries are in dictionary order: merged in as they come.
   for (const std::uint32_t run : collected_) {

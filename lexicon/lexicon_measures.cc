@@ -38,6 +38,8 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
   std::vector<std::pair<std::string_view, std::uint32_t>> filed(n);
   for (std::uint32_t e = 0; e < n; ++e) filed[e] = {lexicon.Phonetic(e), e};
   groups_.Build(filed);
+  // First, while little else is held: finding the links takes the most memory, for a while.
+  links_ = LinkNeighbours(groups_.Keys(), Rule::NEIGHBOUR);
   for (std::uint32_t e = 0; e < n; ++e) filed[e] = {lexicon.Written(e), e};
   written_.Build(filed);
   group_of_.resize(n);
@@ -64,87 +66,99 @@ LexiconMeasures::LexiconMeasures(const Lexicon& lexicon, std::vector<double> fre
       }
     }
   }
-  links_ = LinkNeighbours(groups_.Keys(), Rule::NEIGHBOUR);
-  onsets_ = Sort(false);
-  endings_ = Sort(true);
+  // In place: the reversed keys are views of the text they are built in.
+  Sort(onsets_, false);
+  Sort(endings_, true);
   rank_.resize(groups_.size());
   for (std::uint32_t r = 0; r < onsets_.groups.size(); ++r) rank_[onsets_.groups[r]] = r;
-  written_stamp_.assign(written_.size(), 0);
-  group_stamp_.assign(groups_.size(), 0);
-  entry_stamp_.assign(n, 0);
+  for (auto& stamps : stamps_) stamps.assign(Units(), 0);
 }
 
-LexiconMeasures::SortedForms LexiconMeasures::Sort(bool reversed) const {
-  SortedForms sorted;
-  std::vector<std::uint32_t> order(groups_.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::vector<std::string> keys(groups_.size());
-  for (std::uint32_t g = 0; g < groups_.size(); ++g) {
-    keys[g] = reversed ? Reversed(groups_.Key(g)) : std::string(groups_.Key(g));
+void LexiconMeasures::Sort(SortedForms& sorted, bool reversed) const {
+  std::vector<std::string_view> keys(groups_.size());
+  if (reversed) {
+    std::size_t size = 0;
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) size += groups_.Key(g).size();
+    sorted.reversed.reserve(size);
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+      const std::string_view key = groups_.Key(g);
+      sorted.reversed.append(key.rbegin(), key.rend());
+    }
+    std::size_t at = 0;
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) {
+      keys[g] = std::string_view(sorted.reversed).substr(at, groups_.Key(g).size());
+      at += keys[g].size();
+    }
+  } else {
+    for (std::uint32_t g = 0; g < groups_.size(); ++g) keys[g] = groups_.Key(g);
   }
-  std::sort(order.begin(), order.end(),
+  sorted.groups.resize(groups_.size());
+  std::iota(sorted.groups.begin(), sorted.groups.end(), 0);
+  std::sort(sorted.groups.begin(), sorted.groups.end(),
             [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
-  for (const std::uint32_t g : order) {
-    sorted.keys.push_back(std::move(keys[g]));
-    sorted.groups.push_back(g);
-  }
-  return sorted;
+  sorted.keys.reserve(groups_.size());
+  for (const std::uint32_t g : sorted.groups) sorted.keys.push_back(keys[g]);
 }
 
 std::pair<std::size_t, std::size_t> LexiconMeasures::Range(const SortedForms& sorted,
                                                            std::string_view part) const {
-  const auto begin = std::lower_bound(sorted.keys.begin(), sorted.keys.end(), part,
-                                      [](const std::string& k, std::string_view p) { return k < p; });
-  auto end = begin;
+  const auto begin = std::lower_bound(sorted.keys.begin(), sorted.keys.end(), part);
   // The keys that start with part follow one another from the first.
-  const auto past = std::partition_point(begin, sorted.keys.end(), [&](const std::string& k) {
-    return std::string_view(k).starts_with(part);
-  });
-  end = past;
+  const auto end = std::partition_point(begin, sorted.keys.end(),
+                                        [&](std::string_view k) { return k.starts_with(part); });
   return {static_cast<std::size_t>(begin - sorted.keys.begin()),
           static_cast<std::size_t>(end - sorted.keys.begin())};
 }
 
+std::uint32_t LexiconMeasures::UnitOf(std::uint32_t e) const {
+  switch (unit_) {
+    case CountUnit::WORD:
+      return written_of_[e];
+    case CountUnit::PRONUNCIATION:
+      return group_of_[e];
+    case CountUnit::ENTRY:
+      break;
+  }
+  return e;
+}
+
+std::size_t LexiconMeasures::Units() const {
+  switch (unit_) {
+    case CountUnit::WORD:
+      return written_.size();
+    case CountUnit::PRONUNCIATION:
+      return groups_.size();
+    case CountUnit::ENTRY:
+      break;
+  }
+  return lexicon_.size();
+}
+
 void LexiconMeasures::Restart() {
   if (++stamp_ == 0) {
-    std::fill(written_stamp_.begin(), written_stamp_.end(), 0);
-    std::fill(group_stamp_.begin(), group_stamp_.end(), 0);
-    std::fill(entry_stamp_.begin(), entry_stamp_.end(), 0);
+    for (auto& stamps : stamps_) std::fill(stamps.begin(), stamps.end(), 0);
     stamp_ = 1;
   }
 }
 
-void LexiconMeasures::Count(std::uint32_t e, Tally& tally) {
-  const bool has = !frequencies_.empty();
-  if (written_stamp_[written_of_[e]] != stamp_) {
-    written_stamp_[written_of_[e]] = stamp_;
-    ++tally.words;
-    if (has && unit_ == CountUnit::WORD) tally.frequencies.push_back(written_frequency_[written_of_[e]]);
-  }
-  if (group_stamp_[group_of_[e]] != stamp_) {
-    group_stamp_[group_of_[e]] = stamp_;
-    ++tally.pronunciations;
-    if (has && unit_ == CountUnit::PRONUNCIATION) {
-      tally.frequencies.push_back(group_frequency_[group_of_[e]]);
-    }
-  }
-  if (entry_stamp_[e] != stamp_) {
-    entry_stamp_[e] = stamp_;
-    ++tally.entries;
-    if (has && unit_ == CountUnit::ENTRY) tally.frequencies.push_back(frequencies_[e]);
-  }
-}
-
-std::size_t LexiconMeasures::InUnit(const Tally& tally) const {
+void LexiconMeasures::Count(std::uint32_t e, Tally& tally, int set) {
+  const std::uint32_t unit = UnitOf(e);
+  std::uint32_t& stamp = stamps_[set][unit];
+  if (stamp == stamp_) return;
+  stamp = stamp_;
+  ++tally.count;
+  if (frequencies_.empty()) return;
   switch (unit_) {
     case CountUnit::WORD:
-      return tally.words;
+      tally.frequencies.push_back(written_frequency_[unit]);
+      break;
     case CountUnit::PRONUNCIATION:
-      return tally.pronunciations;
+      tally.frequencies.push_back(group_frequency_[unit]);
+      break;
     case CountUnit::ENTRY:
+      tally.frequencies.push_back(frequencies_[unit]);
       break;
   }
-  return tally.entries;
 }
 
 std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<std::string>& parts,
@@ -152,43 +166,42 @@ std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<st
   if (parts.empty() || own.empty()) return 0;
   const std::uint32_t own_written = written_of_[own.front()];
   const bool reversed = &sorted == &endings_;
-  const auto has_part = [&](std::uint32_t e, const std::string& part) {
+  const auto has_part = [&](std::uint32_t e, std::string_view part) {
     const std::string_view form = lexicon_.Phonetic(e);
-    return reversed ? Reversed(form).starts_with(part) : form.starts_with(part);
+    if (!reversed) return form.starts_with(part);
+    if (form.size() < part.size()) return false;
+    return std::equal(part.begin(), part.end(), form.rbegin());
   };
   if (std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return p == parts[0]; })) {
     // One part: the range's units counted once for every word that shares it, the word's
     // own share taken off.
-    auto [at, fresh] = sorted.counted.try_emplace(parts[0]);
+    auto [at, fresh] = sorted.counted.try_emplace(parts[0], 0);
     if (fresh) {
       Restart();
+      Tally all;
       const auto [begin, end] = Range(sorted, parts[0]);
       for (std::size_t k = begin; k < end; ++k) {
-        for (const std::uint32_t e : groups_.Values(sorted.groups[k])) Count(e, at->second);
+        for (const std::uint32_t e : groups_.Values(sorted.groups[k])) Count(e, all);
       }
-      at->second.frequencies.clear();
+      at->second = all.count;
     }
-    Tally mine;
+    std::size_t mine = 0;
     Restart();
     for (const std::uint32_t e : own) {
       if (!has_part(e, parts[0])) continue;
-      ++mine.entries;
-      mine.words = 1;
-      // A pronunciation is the word's alone when every entry of it is the word's.
-      const auto group = groups_.Values(group_of_[e]);
-      const bool alone = std::all_of(group.begin(), group.end(),
-                                     [&](std::uint32_t o) { return written_of_[o] == own_written; });
-      if (alone && group_stamp_[group_of_[e]] != stamp_) {
-        group_stamp_[group_of_[e]] = stamp_;
-        ++mine.pronunciations;
+      if (unit_ == CountUnit::PRONUNCIATION) {
+        // A pronunciation is the word's alone when every entry of it is the word's.
+        const auto group = groups_.Values(group_of_[e]);
+        if (!std::all_of(group.begin(), group.end(),
+                         [&](std::uint32_t o) { return written_of_[o] == own_written; })) {
+          continue;
+        }
       }
+      Tally tally;
+      Count(e, tally);
+      mine += tally.count;
     }
-    const Tally& all = at->second;
-    Tally left;
-    left.words = all.words - mine.words;
-    left.pronunciations = all.pronunciations - mine.pronunciations;
-    left.entries = all.entries - mine.entries;
-    return InUnit(left);
+    return at->second - mine;
   }
   // Readings of different parts: their ranges together, each unit once.
   Restart();
@@ -201,29 +214,44 @@ std::size_t LexiconMeasures::WithParts(SortedForms& sorted, const std::vector<st
       }
     }
   }
-  return InUnit(tally);
+  return tally.count;
 }
 
-LexiconMeasures::Tally LexiconMeasures::Neighbours(std::span<const std::uint32_t> own_groups,
-                                                   Relation kind,
-                                                   std::span<const std::string_view> readings) {
+LexiconMeasures::NeighbourTallies LexiconMeasures::Neighbours(
+    std::span<const std::uint32_t> own_groups, std::span<const std::string_view> readings) {
   Restart();
-  Tally tally;
-  for (const std::uint32_t g : own_groups) {
-    for (const std::uint32_t linked : links_.Of(g)) {
+  NeighbourTallies tallies;
+  Tally* kinds[] = {&tallies.substitutions, &tallies.additions, &tallies.deletions};
+  constexpr Relation KINDS[] = {Relation::SUBSTITUTION, Relation::ADDITION, Relation::DELETION};
+  for (std::size_t i = 0; i < own_groups.size(); ++i) {
+    for (const std::uint32_t linked : links_.Of(own_groups[i])) {
       // The homophones of every reading are left out.
       if (std::find(own_groups.begin(), own_groups.end(), linked) != own_groups.end()) continue;
       const std::string_view form = groups_.Key(linked);
-      if (kind != Relation::NEIGHBOUR) {
-        const bool of_kind = std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {
-          return Relates(kind, parameters_, r, form);
-        });
-        if (!of_kind) continue;
+      // The kinds it is of: by its size for one reading, by every reading for several.
+      bool of_kind[3];
+      for (int k = 0; k < 3; ++k) {
+        of_kind[k] = readings.size() == 1
+                         ? (form.size() > readings[0].size() ? 1 : form.size() < readings[0].size() ? 2 : 0) == k
+                         : std::any_of(readings.begin(), readings.end(), [&](std::string_view r) {
+                             return Relates(KINDS[k], parameters_, r, form);
+                           });
       }
-      for (const std::uint32_t e : groups_.Values(linked)) Count(e, tally);
+      for (const std::uint32_t e : groups_.Values(linked)) {
+        Count(e, tallies.all);
+        for (int k = 0; k < 3; ++k) {
+          if (of_kind[k]) Count(e, *kinds[k], k + 1);
+        }
+      }
     }
   }
-  return tally;
+  return tallies;
+}
+
+std::span<const std::uint32_t> LexiconMeasures::EntriesWritten(std::string_view written) const {
+  const std::uint32_t id = written_.Find(written);
+  if (id == StringRuns::NONE) return {};
+  return written_.Values(id);
 }
 
 WordMeasures LexiconMeasures::Measure(std::span<const std::uint32_t> own) {
@@ -247,13 +275,14 @@ WordMeasures LexiconMeasures::Measure(std::span<const std::uint32_t> own) {
       if (written_of_[e] != own_written) Count(e, homophones);
     }
   }
-  m.homophones = InUnit(homophones);
+  m.homophones = homophones.count;
 
-  const Tally neighbours = Neighbours(own_groups, Relation::NEIGHBOUR, readings);
-  m.neighbours = InUnit(neighbours);
-  m.substitutions = InUnit(Neighbours(own_groups, Relation::SUBSTITUTION, readings));
-  m.additions = InUnit(Neighbours(own_groups, Relation::ADDITION, readings));
-  m.deletions = InUnit(Neighbours(own_groups, Relation::DELETION, readings));
+  const NeighbourTallies tallies = Neighbours(own_groups, readings);
+  const Tally& neighbours = tallies.all;
+  m.neighbours = neighbours.count;
+  m.substitutions = tallies.substitutions.count;
+  m.additions = tallies.additions.count;
+  m.deletions = tallies.deletions.count;
 
   std::vector<std::string> parts;
   for (const std::string_view r : readings) {

@@ -59,36 +59,45 @@ class LexiconMeasures {
 
   // The measures of the word whose entries are own (all its entries, dictionary order).
   WordMeasures Measure(std::span<const std::uint32_t> own);
+  // The entries of the written form written, in dictionary order; none when there are none.
+  std::span<const std::uint32_t> EntriesWritten(std::string_view written) const;
 
  private:
   // Units counted, each once (by stamps), with the frequencies of those counted.
   struct Tally {
-    std::size_t words = 0, pronunciations = 0, entries = 0;
+    std::size_t count = 0;
     std::vector<double> frequencies;  // of each unit counted (when there are frequencies)
+  };
+  // The neighbours, and those of each kind.
+  struct NeighbourTallies {
+    Tally all, substitutions, additions, deletions;
   };
   // The phonetic forms in order, from their start or reversed, for the forms that start
   // (or end) with a given part: a range of keys. The units of a range are counted once
   // per distinct part and kept.
   struct SortedForms {
-    std::vector<std::string> keys;      // sorted
+    std::string reversed;                 // the forms reversed, one after another
+    std::vector<std::string_view> keys;   // sorted: the groups' keys, or in reversed
     std::vector<std::uint32_t> groups;  // the group of each key
-    std::unordered_map<std::string, Tally> counted;
+    std::unordered_map<std::string, std::size_t> counted;
   };
-  SortedForms Sort(bool reversed) const;
+  void Sort(SortedForms& sorted, bool reversed) const;
   std::pair<std::size_t, std::size_t> Range(const SortedForms& sorted,
                                             std::string_view part) const;
-  // Begins a tally: nothing stamped.
+  // The unit entry e counts as (its written form, its group, itself), and their number.
+  std::uint32_t UnitOf(std::uint32_t e) const;
+  std::size_t Units() const;
+  // Begins new tallies: nothing stamped in any of the STAMPS sets.
   void Restart();
-  // Counts entry e's units in tally, those not counted yet.
-  void Count(std::uint32_t e, Tally& tally);
-  std::size_t InUnit(const Tally& tally) const;
+  // Counts entry e's unit in tally unless set (of STAMPS) has it already.
+  void Count(std::uint32_t e, Tally& tally, int set = 0);
   // The forms that start with (sorted by onset) or end in (reversed) one of parts, own's
   // written form left out, in the unit.
   std::size_t WithParts(SortedForms& sorted, const std::vector<std::string>& parts,
                         std::span<const std::uint32_t> own);
-  // Neighbours of the readings of own (groups own_groups), of kind (NEIGHBOUR for all).
-  Tally Neighbours(std::span<const std::uint32_t> own_groups, Relation kind,
-                   std::span<const std::string_view> readings);
+  // The neighbours of the readings (of groups own_groups, in the same order).
+  NeighbourTallies Neighbours(std::span<const std::uint32_t> own_groups,
+                              std::span<const std::string_view> readings);
 
   const Lexicon& lexicon_;
   std::vector<double> frequencies_;
@@ -104,8 +113,9 @@ class LexiconMeasures {
   SortedForms onsets_;
   SortedForms endings_;
   std::vector<std::uint32_t> rank_;  // of each group in onsets_
-  // Stamps against counting a unit twice: per written form, group, entry.
-  std::vector<std::uint32_t> written_stamp_, group_stamp_, entry_stamp_;
+  // Stamps against counting a unit twice, one set per tally kept at once.
+  static constexpr int STAMPS = 4;
+  std::vector<std::uint32_t> stamps_[STAMPS];
   std::uint32_t stamp_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -20,11 +21,24 @@ constexpr int PIECE_BITS = 8;
 
 enum class KeyKind : std::uint8_t { REPLACEMENT, WHOLE, DELETION };
 
+// A key as its piece keeps it: the 32 bits of its hash below the piece's own (40 bits in
+// all, so that a hash shared by chance stays rare among millions of keys), and its form
+// with the kind in the top two bits. Eight bytes, not sixteen: the keys of a lexicon of
+// every French form are most of the memory the links take while they are found.
 struct Key {
-  std::uint64_t hash;
-  std::uint32_t form;
-  KeyKind kind;
+  std::uint32_t hash;
+  std::uint32_t form_and_kind;
+  std::uint32_t form() const { return form_and_kind & FORM_MASK; }
+  KeyKind kind() const { return static_cast<KeyKind>(form_and_kind >> KIND_SHIFT); }
+
+  static constexpr int KIND_SHIFT = 30;
+  static constexpr std::uint32_t FORM_MASK = (std::uint32_t{1} << KIND_SHIFT) - 1;
 };
+
+Key MakeKey(std::uint64_t hash, std::uint32_t form, KeyKind kind) {
+  return {static_cast<std::uint32_t>(hash >> (32 - PIECE_BITS)),
+          form | static_cast<std::uint32_t>(kind) << Key::KIND_SHIFT};
+}
 
 // The final mix of splitmix64: every bit of the input moves the top bits.
 struct SplitMix {
@@ -78,11 +92,13 @@ std::vector<Key> DealtKeys(std::span<const std::string_view> forms, OneApart apa
                [&](std::uint64_t hash, KeyKind) { ++starts[(hash >> (64 - PIECE_BITS)) + 1]; });
   }
   for (std::size_t p = 0; p < PIECES; ++p) starts[p + 1] += starts[p];
+  // The form numbers fit beside the kind: a lexicon is bounded far below 2^30 forms.
+  if (forms.size() > Key::FORM_MASK) throw std::length_error("too many forms to link");
   std::vector<Key> keys(starts[PIECES]);
   std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
   for (std::uint32_t f = 0; f < forms.size(); ++f) {
     ForEachKey(forms[f], apart, mix, before, [&](std::uint64_t hash, KeyKind kind) {
-      keys[next[hash >> (64 - PIECE_BITS)]++] = {hash, f, kind};
+      keys[next[hash >> (64 - PIECE_BITS)]++] = MakeKey(hash, f, kind);
     });
   }
   return keys;
@@ -94,9 +110,8 @@ std::vector<Key> DealtKeys(std::span<const std::string_view> forms, OneApart apa
 template <typename Run>
 void ForEachRun(std::span<const Key> piece, std::vector<Key>& parted,
                 std::vector<std::size_t>& starts, Run run) {
-  const int width = std::clamp(static_cast<int>(std::bit_width(piece.size())) - 1, 1,
-                               64 - PIECE_BITS);
-  const auto part = [&](const Key& k) { return (k.hash << PIECE_BITS) >> (64 - width); };
+  const int width = std::clamp(static_cast<int>(std::bit_width(piece.size())) - 1, 1, 32);
+  const auto part = [&](const Key& k) { return k.hash >> (32 - width); };
   const std::size_t parts = std::size_t{1} << width;
   starts.assign(parts + 1, 0);
   for (const Key& k : piece) ++starts[part(k) + 1];
@@ -155,10 +170,10 @@ class RunChecker {
     wholes_.clear();
     deletions_.clear();
     for (const Key& k : run) {
-      (k.kind == KeyKind::REPLACEMENT ? replacements_
-       : k.kind == KeyKind::WHOLE     ? wholes_
-                                      : deletions_)
-          .push_back(k.form);
+      (k.kind() == KeyKind::REPLACEMENT ? replacements_
+       : k.kind() == KeyKind::WHOLE     ? wholes_
+                                        : deletions_)
+          .push_back(k.form());
     }
     for (std::size_t x = 0; x < replacements_.size(); ++x) {
       for (std::size_t y = x + 1; y < replacements_.size(); ++y) {
@@ -203,8 +218,8 @@ NeighbourLinks LinksOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>
     std::sort(first, last);
     const auto unique_end = std::unique(first, last);
     result.starts[f] = kept;
-    kept = static_cast<std::uint32_t>(
-        std::copy(first, unique_end, result.links.begin() + kept) - result.links.begin());
+    kept = static_cast<std::uint32_t>(std::copy(first, unique_end, result.links.begin() + kept) -
+                                      result.links.begin());
   }
   result.starts[count] = kept;
   result.links.resize(kept);
@@ -213,15 +228,19 @@ NeighbourLinks LinksOf(const std::vector<std::pair<std::uint32_t, std::uint32_t>
 
 template <typename Mix>
 NeighbourLinks Link(std::span<const std::string_view> given, Rule rule, Mix mix) {
-  std::vector<std::size_t> pieces;
-  const std::vector<Key> keys = DealtKeys(given, OneApartOf(rule), mix, pieces);
   const CompactForms forms(given);
   RunChecker checker(forms, rule);
-  std::vector<Key> parted;
-  std::vector<std::size_t> parts;
-  for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
-    const std::span<const Key> piece(keys.data() + pieces[p], pieces[p + 1] - pieces[p]);
-    ForEachRun(piece, parted, parts, [&checker](std::span<const Key> run) { checker.Check(run); });
+  {
+    // The keys are let go before the links are laid out: the two are the most memory.
+    std::vector<std::size_t> pieces;
+    const std::vector<Key> keys = DealtKeys(given, OneApartOf(rule), mix, pieces);
+    std::vector<Key> parted;
+    std::vector<std::size_t> parts;
+    for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+      const std::span<const Key> piece(keys.data() + pieces[p], pieces[p + 1] - pieces[p]);
+      ForEachRun(piece, parted, parts,
+                 [&checker](std::span<const Key> run) { checker.Check(run); });
+    }
   }
   return LinksOf(checker.pairs(), forms.size());
 }

@@ -90,7 +90,16 @@ struct Runners {
 };
 
 struct LexiconQueries::State {
-  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)) {}
+  explicit State(lexicon::Lexicon read) : lexicon(std::move(read)) {
+    for (std::size_t e = 0; e < lexicon.size(); ++e) {
+      frequencies = frequencies || lexicon.PerMillion(e).has_value();
+      classes = classes || !lexicon.WordClass(e).empty();
+    }
+  }
+
+  void AppendWritten(std::string& out, std::uint32_t e) const {
+    command_line::AppendDictionaryText(out, lexicon.Written(e), lexicon.encoding());
+  }
 
   // A runner of the query's kind for one query, given back when it is done.
   class Lease {
@@ -132,7 +141,11 @@ struct LexiconQueries::State {
 
   Reading ReadingOf(const Query& query, std::uint32_t e) const {
     Reading reading;
-    command_line::AppendUtf8FromCp437(reading.written, lexicon.Written(e));
+    AppendWritten(reading.written, e);
+    if (const auto per_million = lexicon.PerMillion(e)) reading.frequency = *per_million;
+    if (const std::string_view word_class = lexicon.WordClass(e); !word_class.empty()) {
+      reading.word_class = std::string(word_class);
+    }
     const std::string_view code = lexicon.Phonetic(e);
     if (query.ipa) {
       reading.phonemes = lexicon::IpaFromCode(code);
@@ -144,6 +157,8 @@ struct LexiconQueries::State {
   }
 
   const lexicon::Lexicon lexicon;
+  bool frequencies = false;  // some entry has one
+  bool classes = false;
   std::array<Runners, KINDS> runners;
 };
 
@@ -169,9 +184,8 @@ std::unique_ptr<LexiconQueries> LexiconQueries::Load(const command_line::Command
 }
 
 std::size_t LexiconQueries::entries() const { return state_->lexicon.size(); }
-// The lexicon's entries carry neither yet; the page and the API show them once they do.
-bool LexiconQueries::has_frequencies() const { return false; }
-bool LexiconQueries::has_classes() const { return false; }
+bool LexiconQueries::has_frequencies() const { return state_->frequencies; }
+bool LexiconQueries::has_classes() const { return state_->classes; }
 
 WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool with_tsv) const {
   command_line::Answer answer;
@@ -190,7 +204,7 @@ WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool wi
     out.message = command_line::NotFoundMessage(lexicon, query, answer);
     for (const std::uint32_t e : answer.suggestions) {
       std::string form;
-      command_line::AppendUtf8FromCp437(form, lexicon.Written(e));
+      state_->AppendWritten(form, e);
       out.suggestions.push_back(std::move(form));
     }
     return out;

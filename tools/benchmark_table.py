@@ -188,6 +188,8 @@ def command_line_table(cl):
     print(f"| the same run | {whole:.1f} ms | `voxibar bon`, start to exit, {single:.2f} ms | {whole / single:.1f} x "
           f"| at most 50 x | {verdict(whole / single <= 50)} |")
     print(f"| `voxibar bon`, start to exit | {single:.2f} ms | | | a few ms | |")
+    if "lexicon" in cl:
+        lexicon_table(cl["lexicon"])
     if "unknown_run_ms" not in cl:
         return
     unknown = cl["unknown_words"]
@@ -203,6 +205,41 @@ def command_line_table(cl):
     print(f"| `voxibar --count -` fed {unknown} random words not in the dictionary, start to exit "
           f"| {unknown_run:.1f} ms | the same fed {unknown} written forms, {known_run:.1f} ms "
           f"| {ratio:.2f} x (median of the pairs' ratios) | at most 3 x | {verdict(ratio <= 3)} |")
+
+
+
+def lexicon_table(lx):
+    """The full lexicon against dico.txt: one word, the whole lexicon's counts, memory."""
+    entries, dico_entries = lx["entries"], lx["dico_entries"]
+    size_ratio = lx["bytes"] / lx["dico_bytes"]
+    single, dico_single = lx["single_run_ms"]["median"], lx["dico_single_run_ms"]["median"]
+    single_ratio = lx["single_ratio"]["median"]
+    whole, dico_whole = lx["whole_run_ms"]["median"], lx["dico_whole_run_ms"]["median"]
+    whole_ratio = lx["whole_ratio"]["median"]
+
+    def per_entry(kb, n):
+        return kb * 1024 / n
+
+    peak = per_entry(lx["whole_peak_kb"]["median"], entries)
+    print()
+    print(f"Full lexicon (lexicon.tsv, {entries} entries, {lx['bytes'] / 2**20:.1f} MiB) against "
+          f"dico.txt ({dico_entries} entries, {lx['dico_bytes'] / 2**20:.2f} MiB), sizes "
+          f"{size_ratio:.2f} x apart; medians, ratios the median of the pairs' ratios:")
+    print()
+    print("| figure | lexicon.tsv | dico.txt | ratio | goal | |")
+    print("|---|---|---|---|---|---|")
+    print(f"| `voxibar -d FILE bon`, start to exit | {single:.1f} ms | {dico_single:.2f} ms "
+          f"| {single_ratio:.1f} x | at most 1.25 x {size_ratio:.2f} = {1.25 * size_ratio:.1f} x "
+          f"| {verdict(single_ratio <= 1.25 * size_ratio)} |")
+    print(f"| `voxibar -d FILE --rule=neighbour --count -` fed every written form | {whole:.0f} ms "
+          f"| {dico_whole:.0f} ms | {whole_ratio:.1f} x the lexicon's one word "
+          f"| at most 20 x | {verdict(whole_ratio <= 20)} |")
+    for name, key in (("one word", "single_peak_kb"), ("every written form", "whole_peak_kb")):
+        kb, dico_kb = lx[key]["median"], lx["dico_" + key]["median"]
+        print(f"| peak memory, {name} | {kb / 1024:.1f} MiB, {per_entry(kb, entries):.0f} bytes an entry "
+              f"| {dico_kb / 1024:.1f} MiB, {per_entry(dico_kb, dico_entries):.0f} bytes an entry "
+              f"| {kb / dico_kb:.1f} x | at most 300 bytes an entry "
+              f"| {verdict(per_entry(kb, entries) <= 300)} |")
 
 
 if __name__ == "__main__":

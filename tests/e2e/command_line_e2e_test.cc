@@ -1,7 +1,7 @@
 // The command-line mode of the real program, its streams pipes: each rule on a dictionary
-// small enough to check by hand, accented words in both Unicode forms, the output forms,
-// words from standard input, words not found, bad options, dictionaries that cannot be
-// read, a reader that goes away; and the default rule against the full-screen listing on
+// small enough to check by hand, a lexicon table beside it, accented words in both Unicode forms,
+// the output forms, words from standard input, words not found, bad options, dictionaries that
+// cannot be read, a reader that goes away; and the default rule against the full-screen listing on
 // the shipped dictionary.
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -133,6 +133,32 @@ const RunCase ANSWERS[] = {
      "voxibar: c\xc5\x93ur: not in the dictionary\n",
      1},
     {"NotUtf8", {"b\xff"}, "", "", "voxibar: b\\xff: not valid UTF-8\n", 1},
+    {"EmptyWordQuoted", {""}, "", "", "voxibar: '': not in the dictionary\n", 1},
+    {"BlanksAroundStandardInputLines", {"-c", "-"}, " beau \t\n  \n", "beau\t4\n", "", 0},
+    {"Pronunciation", {"-r", "homophone", "/bo/"}, "", "beau\nbot\n", "", 0},
+    {"PronunciationNotInTheCode",
+     {"/bx/"},
+     "",
+     "",
+     "voxibar: /bx/: not a pronunciation in the phoneme code\n",
+     1},
+    {"CountsLineUpWithTheirWords",
+     {"--header", "-c", "-r", "homophone", "beau", "xyz", "pot"},
+     "",
+     "word\tcount\nbeau\t1\nxyz\t\npot\t0\n",
+     "voxibar: xyz: not in the dictionary\n",
+     1},
+    {"LetterCaseIgnored", {"-i", "-r", "homophone", "BEAU"}, "", "bot\n", "", 0},
+    {"MinimalPair", {"--contrast=b:p", "beau"}, "", "pot\tinitial\n", "", 0},
+    {"PairsOfTheWholeDictionary", {"--contrast=p:b"}, "", "pot\tbeau\tinitial\npot\tbot\tinitial\n", "", 0},
+    {"Where", {"--where=^Vt"}, "", "\xc3\xa9t\xc3\xa9\n\xc3\xa9tait\n", "", 0},
+    {"TableOfOneWord",
+     {"-t", "fil"},
+     "",
+     // fils, read fi and fis, is one neighbour of both kinds; no frequencies in dico.txt.
+     "fil\tfil\tNM\t\t1\t0\t1\t1\t0\t1\t\t\t\t1\t3\t0\n",
+     "",
+     0},
     {"ControlsShownSafely",
      {"-"},
      "a\x1b[2J\n",
@@ -187,6 +213,49 @@ const RunCase USAGE_ERRORS[] = {
      "",
      "voxibar: missing WORD (use - to read words from standard input)\n" + TRY_HELP,
      2},
+    {"CountWithPhonemes",
+     {"-c", "-p", "beau"},
+     "",
+     "",
+     "voxibar: options '--count' and '--phonemes' cannot go together\n" + TRY_HELP,
+     2},
+    {"TableWithRule",
+     {"--table", "-r", "rhyme", "beau"},
+     "",
+     "",
+     "voxibar: options '--table' and '--rule' cannot go together\n" + TRY_HELP,
+     2},
+    {"OnsetWithoutCohort",
+     {"--onset=3", "beau"},
+     "",
+     "",
+     "voxibar: option '--onset' needs '--rule=cohort'\n" + TRY_HELP,
+     2},
+    {"ContrastOfOnePhoneme",
+     {"--contrast=p:p", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument 'p:p' for '--contrast' (valid: two different phonemes, A:B)\n" +
+         TRY_HELP,
+     2},
+    {"SyllablesBackwards",
+     {"--syllables=3-1", "beau"},
+     "",
+     "",
+     "voxibar: invalid argument '3-1' for '--syllables' (valid: N, N-M, N- or -M)\n" + TRY_HELP,
+     2},
+    {"AllWithWords",
+     {"-a", "beau"},
+     "",
+     "",
+     "voxibar: option '--all' takes no WORD\n" + TRY_HELP,
+     2},
+    {"MinFrequencyWithoutFrequencies",
+     {"--min-freq=3", "beau"},
+     "",
+     "",
+     "voxibar: the dictionary has no frequencies, so '--min-freq' keeps no word\n",
+     2},
     // After "--" a word may start with a dash.
     {"WordAfterDoubleDash", {"--", "-x"}, "", "", "voxibar: -x: not in the dictionary\n", 1},
 };
@@ -197,8 +266,9 @@ TEST_F(CommandLineE2e, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   EXPECT_TRUE(help.out.starts_with("Usage: voxibar [OPTION]... [WORD]...\n")) << help.out;
-  for (const char* option : {"--rule=RULE", "--phonemes", "--count", "--dictionary=FILE", "--help",
-                             "--version", "neighbour", "homophone", "rhyme"}) {
+  for (const char* option : {"--rule=RULE", "--phonemes", "--count", "--dictionary=FILE",
+                             "--verbose", "--help", "--version", "neighbour", "homophone", "rhyme",
+                             "./lexicon.tsv", "share/voxibar/dico.txt"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(Run({"-h", "beau"}).out, help.out);
@@ -242,6 +312,25 @@ const DictionaryCase BAD_DICTIONARIES[] = {
      ":3: the file ends inside an item opened with a double quote"},
     {"EndMarkInsideItem", "NMbo/beau\r\nNMpo\x1a/pot\r\n",
      ":2: the data end inside an item, at the end-of-file byte 1Ah"},
+    // Named by its item: the second, after a line that repeats the first entry.
+    {"EntryWithoutWrittenForm", "NMbo/beau\r\n--\r\nNMpo/\r\n",
+     ":3: an entry without a written form"},
+    // Lexicon tables, told by their header whatever the file's name.
+    {"TableWithoutPhonetic", "written\tclass\nbeau\tNM\n", ":1: the header has no column phonetic"},
+    {"TableColumnTwice", "written\tphonetic\tclass\tclass\nbeau\tbo\tAJ\tNM\n",
+     ":1: the header names the column class twice"},
+    {"TableRowShort", "written\tphonetic\tclass\nbeau\tbo\tNM\npot\tpo\n",
+     ":3: 2 fields where the header has 3"},
+    {"TableBadEscape", "written\tphonetic\nbe\\au\tbo\n",
+     ":2: written: a backslash not followed by t, n, r or a backslash"},
+    {"TableNotUtf8", "written\tphonetic\n\x82t\x82\tete\n", ":2: written: not valid UTF-8"},
+    {"TableBadFrequency", "written\tphonetic\tper_million\nbeau\tbo\t1,5\n",
+     ":2: per_million: not a frequency (a decimal number such as 12.5, at least 0)"},
+    {"TableBadClass", "written\tphonetic\tclass\nbeau\tbo\tnom\n",
+     ":2: class: not a word class (two capital letters, such as NM)"},
+    {"TableEmptyForm", "written\tphonetic\nbeau\t\n", ":2: no phonetic form"},
+    {"TableLineTooLong", "written\tphonetic\nbeau\tbo\t" + std::string(5000, 'x') + "\n",
+     ":2: a line longer than 4096 bytes"},
 };
 INSTANTIATE_TEST_SUITE_P(Malformed, BadDictionaryE2e, testing::ValuesIn(BAD_DICTIONARIES),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -260,6 +349,30 @@ void ExpectUnreadable(const CommandOptions& run, const std::string& file,
     EXPECT_EQ(r.out, "") << file;
     EXPECT_EQ(r.err, "voxibar: " + file + ": " + reason + "\n");
   }
+}
+
+// A dico.txt written in UTF-8 is read as UTF-8, told from its bytes, œ kept; forced to
+// CP437 its é is two characters.
+TEST_F(CommandLineE2e, Utf8DictionaryToldFromItsBytes) {
+  folder_.Write("utf8.txt", "NMete/\xc3\xa9t\xc3\xa9\r\nNMetE/\xc3\xa9tais\r\nNMk9R/c\xc5\x93ur\r\n");
+  CommandResult r = Run({"-d", "utf8.txt", ETE_NFD});
+  EXPECT_EQ(r.out, ETE_NFC + "\n\xc3\xa9tais\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run({"-d", "utf8.txt", "-p", "c\xc5\x93ur"});
+  EXPECT_EQ(r.out, "c\xc5\x93ur\tk9R\n");
+  r = Run({"--encoding=cp437", "-d", "utf8.txt", ETE_NFC});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  r = Run({"--encoding=utf-8", "-c", "--", ETE_NFC});  // the fixture's CP437 é is no UTF-8
+  EXPECT_EQ(r.err, "voxibar: dico.txt:7: a written form that is not UTF-8\n");
+  EXPECT_EQ(r.status, 2);
+}
+
+// A pattern regcomp refuses is said with regcomp's reason.
+TEST_F(CommandLineE2e, InvalidPattern) {
+  const CommandResult r = Run({"--where=(", "beau"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_TRUE(r.err.starts_with("voxibar: invalid pattern '(' for '--where': ")) << r.err;
 }
 
 TEST_F(CommandLineE2e, DictionaryThatCannotBeRead) {
@@ -283,8 +396,8 @@ TEST(CommandLineAsUserE2e, DictionaryLockedFromItsReader) {
 
 // -d reads the file named, not ./dico.txt, under its whole name however long.
 TEST_F(CommandLineE2e, DictionaryNamed) {
-  const std::string deep = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                           std::string(100, 'c');
+  const std::string deep =
+      std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
   std::filesystem::create_directories(folder_.PathOf(deep));
   for (const std::string& name : {std::string("other.txt"), deep + "/other.txt"}) {
     SCOPED_TRACE(name);
@@ -293,6 +406,44 @@ TEST_F(CommandLineE2e, DictionaryNamed) {
     EXPECT_EQ(r.out, "beau\nbis\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+  }
+}
+
+// A lexicon table in the folder is read before its dico.txt: its UTF-8 forms asked for in
+// either Unicode form and printed as they stand (œ, which CP437 lacks, included), a form
+// with an escaped tab printed escaped so that a match stays one line, suggestions folded
+// from UTF-8, -v naming the file.
+TEST_F(CommandLineE2e, LexiconTableBesideDicoTxt) {
+  folder_.Write("lexicon.tsv",
+                "written\tphonetic\tclass\tper_million\tlemma\n"
+                "beau\tbo\tAJ\t120\tbeau\n"
+                "bœuf\tb9f\tNM\t8.5\tbœuf\n"
+                "bof\tbOf\tIJ\t2\tbof\n"
+                "été\tete\tNM\t300\tété\n"
+                "étai\tetE\tNM\t1\tétai\n"
+                "b\\to\tbo\t\t\t\n");
+  struct LexiconCase {
+    std::vector<std::string> args;
+    std::string out, err;
+    int status;
+  };
+  const LexiconCase cases[] = {
+      {{"beau"}, "beau\nb\\to\n", "", 0},
+      {{"-p", "bœuf"}, "bœuf\tb9f\nbof\tbOf\n", "", 0},
+      {{"-c", ETE_NFC, ETE_NFD}, ETE_NFC + "\t2\n" + ETE_NFD + "\t2\n", "", 0},
+      {{"boeuf"}, "", "voxibar: boeuf: not in the dictionary; did you mean bœuf or bof?\n", 1},
+      {{"-v", "-c", "bof"}, "2\n", "voxibar: dictionary lexicon.tsv: 6 entries (UTF-8)\n", 0},
+      {{"-v", "-c", "-d", "dico.txt", "beau"},
+       "4\n",  // pot once, though two items stand for it
+       "voxibar: dictionary dico.txt: 13 entries (CP437)\n",
+       0},
+  };
+  for (const LexiconCase& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const CommandResult r = Run(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
   }
 }
 

@@ -78,6 +78,7 @@ class InstalledProgram : public testing::Test {
   }
   std::string Binary() const { return Installed(VOXIBAR_INSTALL_BINDIR, "voxibar"); }
   std::string Dictionary() const { return Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/dico.txt"); }
+  std::string Lexicon() const { return Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/lexicon.tsv"); }
   std::string ManualPage() const { return Installed(VOXIBAR_INSTALL_MANDIR, "man1/voxibar.1"); }
 
   FixtureFolder destdir_;
@@ -90,6 +91,7 @@ TEST_F(InstalledProgram, EveryFileIsInPlace) {
   const std::string source = VOXIBAR_SOURCE_DIR;
   const std::pair<std::string, std::string> copies[] = {
       {Dictionary(), source + "/data/dico.txt"},
+      {Lexicon(), source + "/data/lexicon.tsv"},
       {ManualPage(), source + "/docs/voxibar.1"},
       {Installed(VOXIBAR_INSTALL_DOCDIR, "LICENSE"), source + "/LICENSE"},
       {Installed(VOXIBAR_INSTALL_DOCDIR, "NOTICE"), source + "/data/NOTICE"},
@@ -170,9 +172,11 @@ TEST_F(InstalledProgram, SearchesWithTheInstalledDictionary) {
   EXPECT_FALSE(work.Exists("bon.txt"));
 }
 
-// Started where there is no dictionary, the installed program says where its own is.
+// Started where there is no dictionary, the installed program says where its own is; a
+// lexicon table there is the command line's, never the full-screen program's.
 TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   FixtureFolder work;
+  work.Write("lexicon.tsv", "written\tphonetic\nbon\tb3\n");
   SessionOptions o;
   o.program = Binary();
   o.cwd = work.path();
@@ -185,24 +189,44 @@ TEST_F(InstalledProgram, NamesTheInstalledDictionaryWhenNoneIsThere) {
   EXPECT_EQ(ReadFile(destdir_.PathOf("stderr")),
             "voxibar: error 53 (file not found): no dico.txt in " +
                 std::filesystem::canonical(work.path()).string() + "; copy " +
-                std::filesystem::canonical(Dictionary()).string() + " here or start voxibar -d FILE\n");
+                std::filesystem::canonical(Dictionary()).string() +
+                " here or start voxibar -d FILE\n");
 }
 
-// Without -d the command-line mode reads ./dico.txt, and where there is none the dictionary
-// installed beside the program, wherever the prefix is.
-TEST_F(InstalledProgram, CommandLineFindsTheInstalledDictionary) {
+// Without -d the command-line mode reads the nearest of ./lexicon.tsv, ./dico.txt, the
+// lexicon installed beside the program (wherever the prefix is) and the dico.txt
+// installed there, and -v names the one it read.
+TEST_F(InstalledProgram, CommandLineFindsTheNearestDictionary) {
   FixtureFolder work;
-  const e2e::CommandResult installed = e2e::RunCommand({{"-c", "bon"}, "", work.path(), Binary()});
-  EXPECT_EQ(installed.err, "");
+  const auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "-v");
+    return e2e::RunCommand({arguments, "", work.path(), Binary()});
+  };
+  const std::string lexicon = std::filesystem::canonical(Lexicon());
+  const e2e::CommandResult installed = run({"-c", "bon"});
   EXPECT_EQ(installed.status, 0);
-  const e2e::CommandResult built =
-      e2e::RunCommand({{"-c", "-d", Dictionary(), "bon"}, "", work.path(), Binary()});
-  EXPECT_EQ(installed.out, built.out);
+  EXPECT_THAT(installed.err, testing::StartsWith("voxibar: dictionary " + lexicon + ": "));
+  const e2e::CommandResult given = run({"-c", "-d", Lexicon(), "bon"});
+  EXPECT_EQ(installed.out, given.out);
+
+  std::filesystem::rename(Lexicon(), destdir_.PathOf("moved.tsv"));
+  const e2e::CommandResult dico = run({"-c", "bon"});
+  EXPECT_EQ(dico.err, "voxibar: dictionary " + std::filesystem::canonical(Dictionary()).string() +
+                          ": 70646 entries (CP437)\n");
+  EXPECT_EQ(dico.out, run({"-c", "-d", Dictionary(), "bon"}).out);
+  EXPECT_NE(dico.out, installed.out);
+  std::filesystem::rename(destdir_.PathOf("moved.tsv"), Lexicon());
 
   work.Write("dico.txt", "NMb3/bon\r\nNMd3/don\r\n");
-  const e2e::CommandResult here = e2e::RunCommand({{"bon"}, "", work.path(), Binary()});
+  const e2e::CommandResult here = run({"bon"});
   EXPECT_EQ(here.out, "bon\ndon\n");
+  EXPECT_EQ(here.err, "voxibar: dictionary dico.txt: 2 entries (CP437)\n");
   EXPECT_EQ(here.status, 0);
+
+  work.Write("lexicon.tsv", "written\tphonetic\nbon\tb3\nbont\tb3\nœuf\t9f\n");
+  const e2e::CommandResult nearest = run({"bon"});
+  EXPECT_EQ(nearest.out, "bon\nbont\n");
+  EXPECT_EQ(nearest.err, "voxibar: dictionary lexicon.tsv: 3 entries (UTF-8)\n");
 }
 
 // voxibar --serve from a fresh install: the installed dictionary served, the page
@@ -211,8 +235,12 @@ TEST_F(InstalledProgram, ServesThePageOfTheInstalledDictionary) {
   FixtureFolder work;
   e2e::ServerProcess server({"--serve=127.0.0.1:0"}, work.path(), 120, Binary());
   ASSERT_TRUE(server.started()) << server.line() << server.ReadError();
-  EXPECT_EQ(server.line(), "Serving " + Dictionary() + " (70646 entries) at http://127.0.0.1:" +
-                               std::to_string(server.port()) + "/ (Ctrl-C stops it)");
+  // The installed lexicon comes first, as on the command line.
+  const std::string lexicon = Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/lexicon.tsv");
+  EXPECT_THAT(server.line(), testing::StartsWith("Serving " + lexicon + " ("));
+  EXPECT_THAT(server.line(), testing::EndsWith(" entries) at http://127.0.0.1:" +
+                                               std::to_string(server.port()) +
+                                               "/ (Ctrl-C stops it)"));
   httplib::Client client("127.0.0.1", server.port());
   const auto page = client.Get("/?word=bon");
   ASSERT_TRUE(page);
@@ -230,9 +258,8 @@ TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {
     EXPECT_EQ(man.status, 0);
     EXPECT_EQ(man.err, "");
     const std::string& page = man.out;
-    for (const char* heading :
-         {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE", "ERRORS",
-          "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
+    for (const char* heading : {"VOXIBAR(1)", "COMMAND LINE", "OPTIONS", "KEYS", "RESULT FILE",
+                                "ERRORS", "EXIT STATUS", "EXAMPLES", "Phoneme code", "FILES"}) {
       EXPECT_NE(page.find(heading), std::string::npos) << heading;
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/install/run_command.h"
+#include "tests/support/command_run.h"
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
@@ -70,7 +71,8 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
     words >> name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6", "libutf8proc2"}))
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6",
+                                          "libutf8proc2"}))
       << depends.out;
 }
 
@@ -87,7 +89,17 @@ TEST_F(DebianPackage, UnpackedFilesWork) {
   EXPECT_EQ(man.err, "");
   EXPECT_THAT(man.out, HasSubstr("VOXIBAR(1)"));
 
+  // Both dictionaries, as shipped; the command line reads the lexicon.
+  for (const char* name : {"dico.txt", "lexicon.tsv"}) {
+    EXPECT_TRUE(install::ReadFile(root.PathOf(std::string("usr/share/voxibar/") + name)) ==
+                install::ReadFile(VOXIBAR_SOURCE_DIR "/data/" + std::string(name)))
+        << name << " differs or is missing";
+  }
   e2e::FixtureFolder work;
+  const e2e::CommandResult counted =
+      e2e::RunCommand({{"-v", "-c", "rillettes"}, "", work.path(), root.PathOf("usr/bin/voxibar")});
+  EXPECT_EQ(counted.status, 0) << counted.err;
+  EXPECT_THAT(counted.err, HasSubstr("usr/share/voxibar/lexicon.tsv: "));
   std::filesystem::copy_file(root.PathOf("usr/share/voxibar/dico.txt"), work.PathOf("dico.txt"));
   e2e::SessionOptions o;
   o.program = root.PathOf("usr/bin/voxibar");

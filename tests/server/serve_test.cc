@@ -47,7 +47,7 @@ TEST_F(ServeTest, PrintsTheAddressServesAndStopsCleanlyOnEachStopSignal) {
               "{\"word\":\"beau\",\"rule\":\"homophone\",\"parameters\":{\"word\":\"beau\","
               "\"rule\":\"homophone\"},\"phonemes\":\"bo\",\"readings\":[\"bo\"],"
               "\"total\":1,\"truncated\":false,\"matches\":[{\"written\":\"bot\",\"phonemes\":"
-              "\"bo\",\"frequency\":null}]}\n");
+              "\"bo\",\"frequency\":null,\"class\":\"NM\"}]}\n");
     EXPECT_EQ(server.Stop(sig), 0) << strsignal(sig);
     EXPECT_EQ(server.ReadError(), "") << strsignal(sig);
   }
