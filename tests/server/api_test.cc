@@ -304,6 +304,37 @@ TEST(RequestTime, ARequestTooSlowToArriveIsCut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
 }
 
+// A lexicon with frequencies: the page's and the API's frequency filter and order.
+TEST(Frequencies, FilterAndOrderTheMatches) {
+  RunningService lexicon(
+      "written\tphonetic\tclass\tper_million\tfrequency_source\treading_source\tlemma\n"
+      "bon\tb3\tAJ\t100\tlittre\tsynthesised\tbon\n"
+      "don\td3\tNM\t5\tlittre\tsynthesised\tdon\n"
+      "ton\tt3\tDT\t50\tlittre\tsynthesised\tton\n"
+      "son\ts3\tNM\t\t\tsynthesised\tson\n");
+  auto client = lexicon.Client();
+  const auto Get = [&](const std::string& path) {
+    const auto r = client->Get(path);
+    EXPECT_TRUE(r && r->status == 200) << path << ": " << (r ? r->body : "");
+    return r ? Json::parse(r->body) : Json();
+  };
+  const Json sorted = Get("/api/matches?word=bon&rule=neighbour&sort=frequency");
+  EXPECT_EQ(Written(sorted), (std::vector<std::string>{"ton", "don", "son"}));
+  EXPECT_EQ(sorted["matches"][0]["frequency"], 50);
+  EXPECT_EQ(sorted["matches"][0]["class"], "DT");
+  EXPECT_EQ(sorted["matches"][2]["frequency"], nullptr);
+  EXPECT_EQ(Written(Get("/api/matches?word=bon&rule=neighbour&min-freq=10")),
+            (std::vector<std::string>{"ton"}));
+  EXPECT_EQ(Written(Get("/api/matches?word=bon&rule=neighbour&class=NM")),
+            (std::vector<std::string>{"don", "son"}));
+  const Json options = Get("/api/options");
+  std::vector<std::string> filters;
+  for (const Json& f : options["filters"]) filters.push_back(f["name"]);
+  EXPECT_EQ(filters, (std::vector<std::string>{"syllables", "class", "min-freq", "sort", "limit"}));
+  EXPECT_EQ(options["filters"][3]["choices"], Json::array({"dictionary", "alpha", "frequency"}));
+  EXPECT_EQ(Get("/api/table?word=bon")["row"]["frequency"], 100);
+}
+
 // Every byte a written form can hold, some of them markup, quotes and controls: what
 // reaches a client is the dictionary's text as text, never as markup or script.
 const std::string CRAFTED =
