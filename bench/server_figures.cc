@@ -11,12 +11,8 @@
 // server is stopped at the end.
 //
 //   server_figures [--runs=N]
-#include <fcntl.h>
 #include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,9 +30,8 @@
 #include "command_line/word_encoding.h"
 #include "lexicon/dictionary_reader.h"
 #include "lexicon/lexicon.h"
+#include "tests/support/command_run.h"
 #include "tests/support/server_process.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -72,28 +67,14 @@ double Mean(const std::vector<double>& v) {
   std::exit(1);
 }
 
-// The program run with args, output to /dev/null: the milliseconds it took.
+// The program run with args, as a pipeline runs it: the milliseconds it took.
 double TimeProgram(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> text{VOXIBAR_BINARY};
-  text.insert(text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : text) argv.push_back(a.data());
-  argv.push_back(nullptr);
   const auto start = Clock::now();
-  pid_t pid;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    Fail("cannot start " + text[0]);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  e2e::CommandOptions command;
+  command.args = args;
+  const e2e::CommandResult ran = e2e::RunCommand(command);
   const double ms = MsSince(start);
-  posix_spawn_file_actions_destroy(&actions);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the program failed");
+  if (ran.status != 0) Fail("the program failed: " + ran.err);
   return ms;
 }
 
@@ -179,7 +160,8 @@ int Figures(int runs) {
   std::vector<std::string> words;
   for (std::size_t i = 0; i < WORDS; ++i) {
     std::string word;
-    command_line::AppendUtf8FromCp437(word, lexicon.Written(i * lexicon.size() / WORDS));
+    command_line::AppendDictionaryText(word, lexicon.Written(i * lexicon.size() / WORDS),
+                                       lexicon.encoding());
     words.push_back(word);
   }
 
