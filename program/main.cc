@@ -2,6 +2,10 @@
 // the command-line mode answers and the terminal is never touched; --serve starts the
 // local web server; otherwise the full-screen program runs, after a dictionary named with
 // -d has been checked.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,12 +15,31 @@
 #include "command_line/output.h"
 #include "dialogue/full_screen.h"
 #include "dialogue/full_screen_dictionary.h"
+#include "encoding/printable.h"
 #include "lexicon/dictionary_location.h"
-#include "server/serve.h"
+#include "program/server_program.h"
+
+namespace {
+
+// voxibar --serve: the server's program in this process's place, with the same arguments.
+int Serve(char** argv) {
+  const std::optional<std::string> server = program::ServerProgram();
+  if (!server) {
+    command_line::ReportProblem("--serve: its program is missing (looked for " +
+                                encoding::Printable(program::Candidates().front()) + ")");
+    return command_line::EXIT_TROUBLE;
+  }
+  ::execv(server->c_str(), argv);
+  command_line::ReportProblem("--serve: cannot start " + encoding::Printable(*server) + ": " +
+                              std::strerror(errno));
+  return command_line::EXIT_TROUBLE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const command_line::CommandOptions options = command_line::ReadCommandLine(argc, argv);
-  if (options.action == command_line::Action::SERVE) return server::Serve(options);
+  if (options.action == command_line::Action::SERVE) return Serve(argv);
   if (options.action != command_line::Action::FULL_SCREEN) return command_line::Run(options);
   if (!options.dictionary) {
     return dialogue::RunFullScreen({std::string(lexicon::DICTIONARY_NAME), std::nullopt});

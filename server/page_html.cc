@@ -76,6 +76,14 @@ void Form(Markup& m, const LexiconQueries& lexicon, const Query& query) {
       m << "</select></div>";
       continue;
     }
+    if (f.kind == "flag") {
+      m << "<div class=\"field flag\"><input id=\"f-" << f.name << "\" name=\"" << f.name
+        << "\" type=\"checkbox\" value=\"1\"" << (value.empty() ? "" : " checked")
+        << " aria-describedby=\"f-" << f.name << "-about\"><label for=\"f-" << f.name << "\">"
+        << f.title << "</label><small id=\"f-" << f.name << "-about\">" << f.description
+        << "</small></div>";
+      continue;
+    }
     m << "<div class=\"field\"><label for=\"f-" << f.name << "\">" << f.title << "</label>"
       << "<input id=\"f-" << f.name << "\" name=\"" << f.name << "\" value=\"" << value << "\""
       << (f.kind == "number" ? " type=\"number\" min=\"0\" step=\"any\""

@@ -96,6 +96,7 @@ std::vector<FilterInfo> Filters(const LexiconQueries& lexicon) {
                      "frequency: commonest first",
                      std::move(orders)});
   filters.push_back({LIMIT, "At most", "number", "list at most N matches", {}});
+  filters.push_back({"ipa", "IPA", "flag", "read /IPA/ and show the phonemes in IPA", {}});
   return filters;
 }
 

@@ -30,7 +30,7 @@ inline constexpr std::size_t RESULT_LIMIT = 10000;
 struct FilterInfo {
   std::string_view name;  // the parameter, as the command line's option is named
   std::string_view title;
-  std::string_view kind;  // "range" (N or N-M), "number", "text" or "choice"
+  std::string_view kind;  // "range" (N or N-M), "number", "text", "choice" or "flag" (1)
   std::string_view description;
   std::vector<std::string_view> choices;  // of a choice, the default first
 };

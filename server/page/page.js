@@ -37,7 +37,7 @@
   function formParameters() {
     const parameters = new URLSearchParams();
     for (const field of form.elements) {
-      if (!field.name) continue;
+      if (!field.name || (field.type === "checkbox" && !field.checked)) continue;
       const value = field.value.trim();
       if (value === "" || (field.tagName === "SELECT" && value === field.options[0].value)) continue;
       parameters.append(field.name, value);
@@ -51,6 +51,8 @@
       if (field.tagName === "SELECT") {
         const wanted = parameters.get(field.name);
         field.value = wanted !== null ? wanted : field.options[0].value;
+      } else if (field.type === "checkbox") {
+        field.checked = parameters.get(field.name) === field.value;
       } else if (field.tagName === "INPUT") {
         field.value = parameters.get(field.name) || "";
       }

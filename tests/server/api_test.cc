@@ -330,7 +330,7 @@ TEST(Frequencies, FilterAndOrderTheMatches) {
   const Json options = Get("/api/options");
   std::vector<std::string> filters;
   for (const Json& f : options["filters"]) filters.push_back(f["name"]);
-  EXPECT_EQ(filters, (std::vector<std::string>{"syllables", "class", "min-freq", "sort", "limit"}));
+  EXPECT_EQ(filters, (std::vector<std::string>{"syllables", "class", "min-freq", "sort", "limit", "ipa"}));
   EXPECT_EQ(options["filters"][3]["choices"], Json::array({"dictionary", "alpha", "frequency"}));
   EXPECT_EQ(Get("/api/table?word=bon")["row"]["frequency"], 100);
 }
