@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "command_line/command_line.h"
 #include "command_line/command_options.h"
@@ -21,15 +22,29 @@
 
 namespace {
 
-// voxibar --serve: the server's program in this process's place, with the same arguments.
-int Serve(char** argv) {
+// voxibar --serve: the server's program in this process's place, with the same arguments
+// and the dictionary found from here (the installed one is found from this program's
+// place, not the server's).
+int Serve(const command_line::CommandOptions& options, int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  if (!options.dictionary) {
+    const std::optional<std::string> found = lexicon::DefaultDictionary();
+    if (!found) {
+      command_line::LoadDictionary(options);  // says that there is none
+      return command_line::EXIT_TROUBLE;
+    }
+    args.push_back("--dictionary=" + *found);
+  }
   const std::optional<std::string> server = program::ServerProgram();
   if (!server) {
     command_line::ReportProblem("--serve: its program is missing (looked for " +
                                 encoding::Printable(program::Candidates().front()) + ")");
     return command_line::EXIT_TROUBLE;
   }
-  ::execv(server->c_str(), argv);
+  std::vector<char*> pointers;
+  for (std::string& arg : args) pointers.push_back(arg.data());
+  pointers.push_back(nullptr);
+  ::execv(server->c_str(), pointers.data());
   command_line::ReportProblem("--serve: cannot start " + encoding::Printable(*server) + ": " +
                               std::strerror(errno));
   return command_line::EXIT_TROUBLE;
@@ -39,7 +54,7 @@ int Serve(char** argv) {
 
 int main(int argc, char** argv) {
   const command_line::CommandOptions options = command_line::ReadCommandLine(argc, argv);
-  if (options.action == command_line::Action::SERVE) return Serve(argv);
+  if (options.action == command_line::Action::SERVE) return Serve(options, argc, argv);
   if (options.action != command_line::Action::FULL_SCREEN) return command_line::Run(options);
   if (!options.dictionary) {
     return dialogue::RunFullScreen({std::string(lexicon::DICTIONARY_NAME), std::nullopt});

@@ -86,8 +86,11 @@ class InstalledProgram : public testing::Test {
 
 TEST_F(InstalledProgram, EveryFileIsInPlace) {
   struct stat info {};
-  ASSERT_EQ(stat(Binary().c_str(), &info), 0) << Binary();
-  EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH)) << std::oct << info.st_mode;
+  for (const std::string& program :
+       {Binary(), Installed(VOXIBAR_INSTALL_LIBEXECDIR, "voxibar/voxibar-serve")}) {
+    ASSERT_EQ(stat(program.c_str(), &info), 0) << program;
+    EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH)) << std::oct << info.st_mode;
+  }
   const std::string source = VOXIBAR_SOURCE_DIR;
   const std::pair<std::string, std::string> copies[] = {
       {Dictionary(), source + "/data/dico.txt"},
