@@ -263,6 +263,19 @@ class PageTest(unittest.TestCase):
         self.assertEqual([line.split("\t")[0] for line in lines[1:]], shown)
         self.assertTrue(all(line.split("\t")[1] == "b3" for line in lines[1:]))
 
+    def test_phonemes_in_ipa(self):
+        self.driver.find_element(By.CSS_SELECTOR, "details.filters summary").click()
+        self.driver.find_element(By.ID, "f-ipa").click()
+        heading = self.search("bon")
+        self.assertIn("/bɔ̃/", heading.text)
+        self.assertEqual(query_of(self.driver.current_url).get("ipa"), "1")
+        self.assertTrue(self.driver.find_element(By.ID, "f-ipa").is_selected())
+        # The matches' phonemes too, and a link keeps asking in IPA.
+        self.assertEqual(rows(self.driver)[0].find_elements(By.TAG_NAME, "td")[1].text, "ba")
+        self.driver.find_element(By.LINK_TEXT, "bain").click()
+        heading = wait_for_word(self.driver, "bain")
+        self.assertIn("/bɛ̃/", heading.text)
+
     def test_a_word_not_found_offers_spellings(self):
         self.search("bonn")
         self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#results .message").text,
