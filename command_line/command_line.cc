@@ -123,8 +123,8 @@ std::string EntryProblemText(const EntryProblem& problem) {
   return {};
 }
 
-// The dictionary the command line reads, named with -v; none when there is none or it is
-// refused, which is said.
+}  // namespace
+
 std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
   const std::optional<std::string> path =
       options.dictionary ? options.dictionary : lexicon::DefaultDictionary();
@@ -148,6 +148,8 @@ std::optional<lexicon::Lexicon> LoadDictionary(const CommandOptions& options) {
   }
   return lexicon;
 }
+
+namespace {
 
 // The words of options answered; the exit status, but for output that fails (thrown).
 int AnswerWords(const CommandOptions& options) {
@@ -231,7 +233,8 @@ int Run(const CommandOptions& options) {
         return EXIT_TROUBLE;
       }
     case Action::FULL_SCREEN:
-      break;  // the full-screen program's, not the command line's
+    case Action::SERVE:
+      break;  // the full-screen program's and the server's, not the command line's
   }
   return EXIT_TROUBLE;
 }

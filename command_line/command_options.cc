@@ -75,6 +75,11 @@ const std::string_view HELP_TEXT =
     "                           share/voxibar/lexicon.tsv and share/voxibar/dico.txt\n"
     "      --encoding=ENC     the written forms of FILE: auto (default: UTF-8 when\n"
     "                           its bytes are UTF-8), utf-8 or cp437\n"
+    "      --serve[=[ADDRESS:]PORT]\n"
+    "                         serve the dictionary as a page and a JSON API on\n"
+    "                           ADDRESS (default 127.0.0.1) and PORT (default 8646;\n"
+    "                           0: any free port) until Ctrl-C; open the address\n"
+    "                           it prints in a browser\n"
     "  -v, --verbose          name the dictionary read, and its entries, on stderr\n"
     "  -h, --help             display this help and exit\n"
     "  -V, --version          output version information and exit\n"
@@ -111,6 +116,7 @@ enum LongOnly : int {
   IPA,
   HEADER,
   ENCODING,
+  SERVE,
 };
 
 // A leading ':' makes getopt_long tell a missing argument (':') from an unknown option.
@@ -140,6 +146,7 @@ constexpr option LONG_OPTIONS[] = {
     {"dictionary", required_argument, nullptr, 'd'},
     {"encoding", required_argument, nullptr, ENCODING},
     {"verbose", no_argument, nullptr, 'v'},
+    {"serve", optional_argument, nullptr, SERVE},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -312,12 +319,13 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
   CommandOptions options;
   Query& q = options.query;
   Given given;
+  bool serving = false;
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
   for (;;) {
     const int c = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
     if (c == -1) break;
-    given.answering = given.answering || (c != 'd' && c != ENCODING && c != 'h' && c != 'V');
+    given.answering = given.answering || (c != 'd' && c != ENCODING && c != SERVE && c != 'h' && c != 'V');
     switch (c) {
       case 'r': {
         const auto relation = lexicon::RelationNamed(optarg);
@@ -439,6 +447,10 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
       case 'v':
         options.verbose = true;
         break;
+      case SERVE:
+        serving = true;
+        options.serve_at = optarg != nullptr ? std::optional<std::string>(optarg) : std::nullopt;
+        break;
       case 'h':
         options.action = Action::SHOW_HELP;
         return options;
@@ -470,6 +482,18 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
     }
   }
   for (int i = optind; i < argc; ++i) options.words.emplace_back(argv[i]);
+  if (serving) {
+    // The page asks its own queries, each with the options' names as its parameters.
+    if (given.answering || given.filters || given.contrast || options.all_words) {
+      return Refused("--serve takes no option of the command-line mode (the page asks them)");
+    }
+    if (!options.words.empty()) {
+      return Refused("--serve takes no WORD, but was given " + Quoted(options.words.front()) +
+                     " (a port goes as --serve=PORT)");
+    }
+    options.action = Action::SERVE;
+    return options;
+  }
   if (const auto clash = Clash(options, given)) return Refused(*clash);
   // With no WORD, a filter or a contrast asks about the whole dictionary.
   const bool whole = options.words.empty() && !options.all_words &&

@@ -14,6 +14,7 @@ namespace command_line {
 enum class Action {
   FULL_SCREEN,   // no WORD: the full-screen program
   ANSWER_WORDS,  // the command-line mode
+  SERVE,         // --serve: the page and the API over HTTP
   SHOW_HELP,
   SHOW_VERSION,
   USAGE_ERROR,  // error holds the one-line message
@@ -26,8 +27,9 @@ struct CommandOptions {
   bool verbose = false;                   // the dictionary read named on standard error
   std::optional<std::string> dictionary;  // -d FILE
   DictionaryEncoding encoding = DictionaryEncoding::AUTO;
-  std::vector<std::string> words;  // in order; "-" for standard input
-  bool all_words = false;          // -a: every written form of the dictionary
+  std::optional<std::string> serve_at;  // the argument of --serve=, when one is given
+  std::vector<std::string> words;       // in order; "-" for standard input
+  bool all_words = false;               // -a: every written form of the dictionary
   std::string error;
 };
 

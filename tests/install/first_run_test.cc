@@ -130,6 +130,24 @@ TEST_F(FirstRun, StartsInAFolderOfItsOwnAndSaysWhich) {
   EXPECT_EQ(with_dictionary.Read("dico.txt"), "a dictionary of the user's own\r\n");
 }
 
+// --serve starts the page's server in the work folder, on the shipped dictionary, and a
+// hang-up of its terminal stops it cleanly.
+TEST_F(FirstRun, ServesThePage) {
+  e2e::SessionOptions o;
+  o.program = Script();
+  o.args = {"--serve=127.0.0.1:0"};
+  o.cwd = clone_;
+  o.env = BUILD_ENV;
+  e2e::PtySession s(o);
+  ASSERT_TRUE(s.WaitForText("(70646 entries) at http://127.0.0.1:", BUILD_TIMEOUT_MS));
+  EXPECT_THAT(s.Received(), HasSubstr("build-and-run: serving the dictionary of " + clone_ +
+                                      "/work (dico.txt: a link to the shipped dictionary)"));
+  s.HangUp();
+  const e2e::ExitStatus status = s.WaitExit();
+  EXPECT_TRUE(status.exited && status.code == 0) << status.Describe();
+  EXPECT_TRUE(CloneIsClean());
+}
+
 // The fault first seen: a saved list landed in data/. Now it goes to work/.
 TEST_F(FirstRun, SavedListGoesToTheWorkFolder) {
   std::unique_ptr<e2e::PtySession> s = Start(clone_);
@@ -164,7 +182,7 @@ TEST_F(FirstRun, SavedListGoesToTheWorkFolder) {
 }
 
 TEST_F(FirstRun, UsageAndWrongArguments) {
-  const std::string usage = "Usage: tools/build-and-run [FOLDER]\n";
+  const std::string usage = "Usage: tools/build-and-run [--serve[=[ADDRESS:]PORT]] [FOLDER]\n";
   struct Case {
     std::vector<std::string> args;
     int status;

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -101,8 +104,11 @@ class InstalledProgram : public testing::Test {
 
 TEST_F(InstalledProgram, EveryFileIsInPlace) {
   struct stat info {};
-  ASSERT_EQ(stat(Binary().c_str(), &info), 0) << Binary();
-  EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH)) << std::oct << info.st_mode;
+  for (const std::string& program :
+       {Binary(), Installed(VOXIBAR_INSTALL_LIBEXECDIR, "voxibar/voxibar-serve")}) {
+    ASSERT_EQ(stat(program.c_str(), &info), 0) << program;
+    EXPECT_TRUE(S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH)) << std::oct << info.st_mode;
+  }
   const std::string source = VOXIBAR_SOURCE_DIR;
   const std::pair<std::string, std::string> copies[] = {
       {Dictionary(), source + "/data/dico.txt"},
@@ -265,6 +271,26 @@ TEST_F(InstalledProgram, CommandLineFindsTheNearestDictionary) {
   const e2e::CommandResult nearest = run({"bon"});
   EXPECT_EQ(nearest.out, "bon\nbont\n");
   EXPECT_EQ(nearest.err, "voxibar: dictionary lexicon.tsv: 3 entries (UTF-8)\n");
+}
+
+// voxibar --serve from a fresh install: the installed dictionary served, the page
+// answered, a clean stop.
+TEST_F(InstalledProgram, ServesThePageOfTheInstalledDictionary) {
+  FixtureFolder work;
+  e2e::ServerProcess server({"--serve=127.0.0.1:0"}, work.path(), 120, Binary());
+  ASSERT_TRUE(server.started()) << server.line() << server.ReadError();
+  // The installed lexicon comes first, as on the command line.
+  const std::string lexicon = Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/lexicon.tsv");
+  EXPECT_THAT(server.line(), testing::StartsWith("Serving " + lexicon + " ("));
+  EXPECT_THAT(server.line(), testing::EndsWith(" entries) at http://127.0.0.1:" +
+                                               std::to_string(server.port()) +
+                                               "/ (Ctrl-C stops it)"));
+  httplib::Client client("127.0.0.1", server.port());
+  const auto page = client.Get("/?word=bon");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("<table class=\"matches\">"), std::string::npos);
+  EXPECT_EQ(server.Stop(SIGTERM), 0) << server.ReadError();
 }
 
 TEST_F(InstalledProgram, ManualPageRendersWithoutWarnings) {

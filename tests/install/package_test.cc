@@ -4,6 +4,7 @@
 // unpacked.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "tests/support/expected_texts.h"
 #include "tests/support/fixture_folder.h"
 #include "tests/support/pty_session.h"
+#include "tests/support/server_process.h"
 
 namespace {
 
@@ -60,7 +62,8 @@ TEST_F(DebianPackage, LintianReportsNoErrorOrWarning) {
 
 // Any other library would come from a build that is not the plain Release one (the
 // sanitizers' runtimes, say) and may be missing on the machine the package goes to.
-// utf8proc normalises the command line's words.
+// utf8proc normalises the command line's words; cpp-httplib is the HTTP layer of
+// voxibar --serve's program.
 TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
   const CommandOutput depends = RunCommand({"dpkg-deb", "--field", deb_, "Depends"});
   ASSERT_EQ(depends.status, 0) << depends.err;
@@ -72,8 +75,8 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
     words >> name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libgcc-s1", "libstdc++6", "libtinfo6",
-                                          "libutf8proc2"}))
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libcpp-httplib0.11", "libgcc-s1", "libstdc++6",
+                                          "libtinfo6", "libutf8proc2"}))
       << depends.out;
 }
 
@@ -128,6 +131,12 @@ TEST_F(DebianPackage, UnpackedFilesWork) {
   ASSERT_TRUE(s.WaitForRow(8, e2e::SAVE_QUESTION));
   s.HangUp();
   EXPECT_TRUE(s.WaitExit().ended);
+
+  // --serve finds its program where the package put it, beside the unpacked voxibar.
+  e2e::ServerProcess server({"--serve=127.0.0.1:0"}, work.path(), 120,
+                            root.PathOf("usr/bin/voxibar"));
+  EXPECT_TRUE(server.started()) << server.line() << server.ReadError();
+  EXPECT_EQ(server.Stop(SIGTERM), 0) << server.ReadError();
 }
 
 }  // namespace
