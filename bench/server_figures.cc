@@ -149,7 +149,8 @@ std::string Latencies(const Run& run) {
     << ", \"median_ms\": " << Quantile(run.latencies, 0.5)
     << ", \"p99_ms\": " << Quantile(run.latencies, 0.99)
     << ", \"max_ms\": " << Quantile(run.latencies, 1.0)
-    << ", \"per_second\": " << static_cast<double>(run.latencies.size()) * 1000 / run.wall_ms << "}";
+    << ", \"per_second\": " << static_cast<double>(run.latencies.size()) * 1000 / run.wall_ms
+    << "}";
   return s.str();
 }
 
@@ -210,8 +211,8 @@ int Figures(int runs) {
     for (const std::string& word : words) {
       own.push_back("/api/matches?word=" + Encoded(word) + "&rule=" + rule + "&limit=100");
     }
-    by_rule += std::string(by_rule.empty() ? "" : ", ") + "\"" + rule + "\": " +
-               Latencies(Ask(server.port(), own, CLIENTS, REQUESTS_EACH / 4));
+    by_rule += std::string(by_rule.empty() ? "" : ", ") + "\"" + rule +
+               "\": " + Latencies(Ask(server.port(), own, CLIENTS, REQUESTS_EACH / 4));
   }
 
   Ask(server.port(), paths, SOAK_CLIENTS, WARM_UP_REQUESTS / SOAK_CLIENTS);
@@ -235,9 +236,10 @@ int Figures(int runs) {
   std::printf("  \"concurrent_%d_clients\": %s,\n", CLIENTS, Latencies(concurrent).c_str());
   std::printf("  \"concurrent_by_rule\": {%s},\n", by_rule.c_str());
   std::printf("  \"soak\": %s,\n", Latencies(soak).c_str());
-  std::printf("  \"resident_kib\": {\"started\": %ld, \"before_soak\": %ld, \"after_soak\": %ld, "
-              "\"growth\": %ld}\n",
-              started_kib, before_kib, after_kib, after_kib - before_kib);
+  std::printf(
+      "  \"resident_kib\": {\"started\": %ld, \"before_soak\": %ld, \"after_soak\": %ld, "
+      "\"growth\": %ld}\n",
+      started_kib, before_kib, after_kib, after_kib - before_kib);
   std::printf("}\n");
   return concurrent.failed + soak.failed + sequential.failed == 0 ? 0 : 1;
 }

@@ -325,7 +325,8 @@ CommandOptions ReadCommandLine(int argc, char** argv) {
   for (;;) {
     const int c = getopt_long(argc, argv, SHORT_OPTIONS, LONG_OPTIONS, nullptr);
     if (c == -1) break;
-    given.answering = given.answering || (c != 'd' && c != ENCODING && c != SERVE && c != 'h' && c != 'V');
+    given.answering =
+        given.answering || (c != 'd' && c != ENCODING && c != SERVE && c != 'h' && c != 'V');
     switch (c) {
       case 'r': {
         const auto relation = lexicon::RelationNamed(optarg);

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace server {
 namespace {
 
@@ -59,7 +58,9 @@ std::string OptionsJson(const LexiconQueries& lexicon) {
       {"columns", Columns(lexicon)},
       {"parameters", ListingParameters()},
       {"limits",
-       {{"word_bytes", WORD_BYTES_LIMIT}, {"value_bytes", VALUE_BYTES_LIMIT}, {"results", RESULT_LIMIT}}},
+       {{"word_bytes", WORD_BYTES_LIMIT},
+        {"value_bytes", VALUE_BYTES_LIMIT},
+        {"results", RESULT_LIMIT}}},
   });
 }
 
@@ -105,8 +106,7 @@ std::string ErrorJson(const QueryError& error) {
 
 std::string NotFoundJson(std::string_view word, const std::string& message,
                          const std::vector<std::string>& suggestions) {
-  return Text(
-      {{"error", message}, {"status", 404}, {"word", word}, {"suggestions", suggestions}});
+  return Text({{"error", message}, {"status", 404}, {"word", word}, {"suggestions", suggestions}});
 }
 
 }  // namespace server

@@ -62,12 +62,23 @@ void AppendHtml(std::string& out, std::string_view text) {
       continue;
     }
     switch (c.code) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out.append(text.substr(0, c.size));
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out.append(text.substr(0, c.size));
     }
     text.remove_prefix(c.size);
   }
@@ -85,8 +96,8 @@ std::string QueryString(const std::vector<std::pair<std::string, std::string>>& 
   const auto encode = [&out](std::string_view text) {
     for (const char c : text) {
       const auto b = static_cast<unsigned char>(c);
-      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-          c == '-' || c == '.' || c == '_' || c == '~') {
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' ||
+          c == '.' || c == '_' || c == '~') {
         out += c;
       } else {
         out += '%';

@@ -53,9 +53,12 @@ Kind KindOf(const Query& query) {
   switch (lexicon::RuleOf(query.relation).value_or(lexicon::Rule::SOUND)) {
     case lexicon::Rule::SOUND:
       return lexicon::RuleOf(query.relation) ? SOUND : SCAN;
-    case lexicon::Rule::NEIGHBOUR: return NEIGHBOUR;
-    case lexicon::Rule::HOMOPHONE: return HOMOPHONE;
-    case lexicon::Rule::RHYME: return RHYME;
+    case lexicon::Rule::NEIGHBOUR:
+      return NEIGHBOUR;
+    case lexicon::Rule::HOMOPHONE:
+      return HOMOPHONE;
+    case lexicon::Rule::RHYME:
+      return RHYME;
   }
   return SCAN;
 }
@@ -65,7 +68,8 @@ Kind KindOf(const Query& query) {
 // runners of each kind share the processor's cores; those without an index cost little.
 std::size_t MostRunners(Kind kind) {
   const std::size_t cores = std::thread::hardware_concurrency();
-  return kind == SCAN ? std::clamp<std::size_t>(cores, 2, 8) : std::clamp<std::size_t>(cores / 2, 2, 4);
+  return kind == SCAN ? std::clamp<std::size_t>(cores, 2, 8)
+                      : std::clamp<std::size_t>(cores / 2, 2, 4);
 }
 
 }  // namespace
@@ -171,10 +175,10 @@ std::unique_ptr<LexiconQueries> LexiconQueries::Load(const command_line::Command
   try {
     std::optional<lexicon::Lexicon> read = command_line::LoadDictionary(options);
     if (!read) return nullptr;
-    const std::string name = options.dictionary
-                                 ? *options.dictionary
-                                 : lexicon::DefaultDictionary().value_or(
-                                       std::string(lexicon::DICTIONARY_NAME));
+    const std::string name =
+        options.dictionary
+            ? *options.dictionary
+            : lexicon::DefaultDictionary().value_or(std::string(lexicon::DICTIONARY_NAME));
     return std::unique_ptr<LexiconQueries>(
         new LexiconQueries(std::make_unique<State>(std::move(*read)), name));
   } catch (const lexicon::DictionaryError& e) {

@@ -9,8 +9,8 @@ std::optional<int> Port(std::string_view text) {
   int port = 0;
   if (text.empty() || text.size() > 5) return std::nullopt;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (error != std::errc() || end != text.data() + text.size() || port < 0 ||
-      port > 65535) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+    return std::nullopt;
   return port;
 }
 

@@ -86,8 +86,9 @@ void Form(Markup& m, const LexiconQueries& lexicon, const Query& query) {
     }
     m << "<div class=\"field\"><label for=\"f-" << f.name << "\">" << f.title << "</label>"
       << "<input id=\"f-" << f.name << "\" name=\"" << f.name << "\" value=\"" << value << "\""
-      << (f.kind == "number" ? " type=\"number\" min=\"0\" step=\"any\""
-          : f.kind == "range" ? " inputmode=\"numeric\"" : "")
+      << (f.kind == "number"  ? " type=\"number\" min=\"0\" step=\"any\""
+          : f.kind == "range" ? " inputmode=\"numeric\""
+                              : "")
       << " aria-describedby=\"f-" << f.name << "-about\"><small id=\"f-" << f.name << "-about\">"
       << f.description << "</small></div>";
   }
@@ -121,7 +122,8 @@ void Listing(Markup& m, const LexiconQueries& lexicon, const Query& query,
     m << "<div data-measure=\"" << measure.name << "\"><dt>" << measure.title << "</dt><dd>";
     std::string shown = "–";
     if (const auto* text = std::get_if<std::string>(&measure.value)) shown = *text;
-    if (const auto* count = std::get_if<std::int64_t>(&measure.value)) shown = std::to_string(*count);
+    if (const auto* count = std::get_if<std::int64_t>(&measure.value))
+      shown = std::to_string(*count);
     if (const auto* number = std::get_if<double>(&measure.value)) shown = Number(*number);
     const RuleInfo* rule = nullptr;
     for (const RuleInfo& r : Rules()) rule = r.measure == measure.name ? &r : rule;
@@ -166,8 +168,7 @@ void Result(Markup& m, const LexiconQueries& lexicon, const Query& query,
       m << "<p class=\"message error\">" << result.message << "</p>\n";
       return;
     case PageResult::Kind::NOT_FOUND: {
-      m << "<h2>" << query.word() << "</h2>\n<p class=\"message\">" << result.message
-        << "</p>\n";
+      m << "<h2>" << query.word() << "</h2>\n<p class=\"message\">" << result.message << "</p>\n";
       if (result.suggestions.empty()) return;
       m << "<p>Did you mean:</p>\n<ul class=\"suggestions\">";
       for (const std::string& word : result.suggestions) {

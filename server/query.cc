@@ -15,12 +15,12 @@ constexpr std::string_view WORD = "word";
 constexpr std::string_view RULE = "rule";
 constexpr std::string_view LIMIT = "limit";
 constexpr std::array<std::string_view, 14> LISTING = {
-    WORD,    "rule",  "onset", "rhyme", "contrast", "unit", "syllables", "class", "min-freq",
-    "where", "sort",  LIMIT,   "ipa",   "ignore-case"};
+    WORD,    "rule",     "onset", "rhyme", "contrast", "unit", "syllables",
+    "class", "min-freq", "where", "sort",  LIMIT,      "ipa",  "ignore-case"};
 constexpr std::array<std::string_view, 4> TABLE = {WORD, "unit", "ipa", "ignore-case"};
 // The parameters that ask something of the whole dictionary without a word.
-constexpr std::array<std::string_view, 5> WHOLE = {"contrast", "syllables", "class",
-                                                   "min-freq", "where"};
+constexpr std::array<std::string_view, 5> WHOLE = {"contrast", "syllables", "class", "min-freq",
+                                                   "where"};
 // Values that ask what their absence asks: a link leaves them out.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 3> DEFAULTS{
     {{"rule", "sound"}, {"sort", "dictionary"}, {"unit", "word"}}};
@@ -102,9 +102,9 @@ std::vector<FilterInfo> Filters(const LexiconQueries& lexicon) {
 
 std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking asking,
                                           bool word_required) {
-  const std::span<const std::string_view> known =
-      asking == Asking::LISTING ? std::span<const std::string_view>(LISTING)
-                                : std::span<const std::string_view>(TABLE);
+  const std::span<const std::string_view> known = asking == Asking::LISTING
+                                                      ? std::span<const std::string_view>(LISTING)
+                                                      : std::span<const std::string_view>(TABLE);
   Query query;
   std::string word;
   for (const auto& [name, value] : parameters) {
@@ -124,7 +124,9 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking a
                         std::to_string(VALUE_BYTES_LIMIT) + " bytes");
     } else if (IsFlag(name)) {
       const auto set = Flag(value);
-      if (!set) return BadRequest("invalid argument " + Quoted(value) + " for " + Quoted(name) + " (1 or 0)");
+      if (!set)
+        return BadRequest("invalid argument " + Quoted(value) + " for " + Quoted(name) +
+                          " (1 or 0)");
       if (!*set) continue;
     } else if (name == LIMIT) {
       const auto limit = Number(value, RESULT_LIMIT);
@@ -148,7 +150,8 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking a
 
   // The command line's reader, given the parameters as its long options.
   bool whole = false;
-  for (const auto& [name, value] : query.given) whole = whole || Among(std::span<const std::string_view>(WHOLE), std::string_view(name));
+  for (const auto& [name, value] : query.given)
+    whole = whole || Among(std::span<const std::string_view>(WHOLE), std::string_view(name));
   if (word.empty() && !whole) {
     if (word_required) return BadRequest("missing parameter 'word'");
     return query;  // nothing asked: the empty form
@@ -178,8 +181,8 @@ std::variant<Query, QueryError> ReadQuery(const Parameters& parameters, Asking a
   if (!query.asked.where.empty()) {
     const command_line::PhonemePattern pattern(query.asked.where);
     if (!pattern.valid()) {
-      return BadRequest("invalid pattern " + Quoted(query.asked.where) + " for 'where': " +
-                        *pattern.problem());
+      return BadRequest("invalid pattern " + Quoted(query.asked.where) +
+                        " for 'where': " + *pattern.problem());
     }
   }
   // One past the bound, so that a list cut there says so.

@@ -54,13 +54,20 @@ void Fail(const httplib::Request& request, httplib::Response& response,
 // The message of a status httplib or the routing set without an answer of ours.
 std::string StatusMessage(int status) {
   switch (status) {
-    case 400: return "bad request: a malformed request line or header, or more than the request's bounds";
-    case 404: return "no such page";
-    case 405: return "method not allowed: only GET and HEAD are answered";
-    case 413: return "request too large: the body passes " + std::to_string(BODY_LIMIT) + " bytes";
-    case 414: return "request too long: the address passes 8192 bytes";
-    case 416: return "range not satisfiable";
-    default: return "the request cannot be answered (status " + std::to_string(status) + ")";
+    case 400:
+      return "bad request: a malformed request line or header, or more than the request's bounds";
+    case 404:
+      return "no such page";
+    case 405:
+      return "method not allowed: only GET and HEAD are answered";
+    case 413:
+      return "request too large: the body passes " + std::to_string(BODY_LIMIT) + " bytes";
+    case 414:
+      return "request too long: the address passes 8192 bytes";
+    case 416:
+      return "range not satisfiable";
+    default:
+      return "the request cannot be answered (status " + std::to_string(status) + ")";
   }
 }
 
@@ -108,11 +115,11 @@ void Api(const LexiconQueries& lexicon, const httplib::Request& request,
   Asked asked = Ask(lexicon, request, asking, true, with_tsv);
   if (asked.error) {
     response.status = asked.error->status;
-    response.set_content(asked.error->status == 404
-                             ? NotFoundJson(asked.query.word(), asked.error->message,
-                                            asked.answer.suggestions)
-                             : ErrorJson(*asked.error),
-                         JSON);
+    response.set_content(
+        asked.error->status == 404
+            ? NotFoundJson(asked.query.word(), asked.error->message, asked.answer.suggestions)
+            : ErrorJson(*asked.error),
+        JSON);
     return;
   }
   answer(asked);
@@ -165,17 +172,19 @@ void InstallRoutes(httplib::Server& http, const LexiconQueries& lexicon) {
   http.Get("/page.js", [](const httplib::Request&, httplib::Response& response) {
     response.set_content(PAGE_JS.data(), PAGE_JS.size(), "text/javascript; charset=utf-8");
   });
-  http.Get("/api/options", [&lexicon](const httplib::Request& request, httplib::Response& response) {
-    if (!request.params.empty()) {
-      return Fail(request, response, lexicon, {400, "/api/options takes no parameter"});
-    }
-    response.set_content(OptionsJson(lexicon), JSON);
-  });
-  http.Get("/api/matches", [&lexicon](const httplib::Request& request, httplib::Response& response) {
-    Api(lexicon, request, response, Asking::LISTING, false, [&](Asked& asked) {
-      response.set_content(MatchesJson(lexicon, asked.query, asked.answer), JSON);
-    });
-  });
+  http.Get("/api/options",
+           [&lexicon](const httplib::Request& request, httplib::Response& response) {
+             if (!request.params.empty()) {
+               return Fail(request, response, lexicon, {400, "/api/options takes no parameter"});
+             }
+             response.set_content(OptionsJson(lexicon), JSON);
+           });
+  http.Get("/api/matches",
+           [&lexicon](const httplib::Request& request, httplib::Response& response) {
+             Api(lexicon, request, response, Asking::LISTING, false, [&](Asked& asked) {
+               response.set_content(MatchesJson(lexicon, asked.query, asked.answer), JSON);
+             });
+           });
   http.Get("/api/matches.tsv",
            [&lexicon](const httplib::Request& request, httplib::Response& response) {
              Api(lexicon, request, response, Asking::LISTING, true, [&](Asked& asked) {

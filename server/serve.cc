@@ -72,8 +72,7 @@ int ServeOn(const ListenAddress& address, const command_line::CommandOptions& op
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 
   Service service(*lexicon);
-  const std::string where =
-      lexicon->shown(address.host) + " port " + std::to_string(address.port);
+  const std::string where = lexicon->shown(address.host) + " port " + std::to_string(address.port);
   // httplib says only that binding failed: a name that is no address is told first.
   if (const std::string unknown = Unresolved(address.host); !unknown.empty()) {
     command_line::ReportProblem("cannot listen on " + where + ": " + unknown);
@@ -82,8 +81,9 @@ int ServeOn(const ListenAddress& address, const command_line::CommandOptions& op
   const std::optional<int> port = service.Bind(address);
   if (!port) {
     const int error = errno;
-    command_line::ReportProblem("cannot listen on " + where +
-            (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    command_line::ReportProblem(
+        "cannot listen on " + where +
+        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
     return command_line::EXIT_TROUBLE;
   }
   ListenAddress bound = address;

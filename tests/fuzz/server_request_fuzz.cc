@@ -3,14 +3,14 @@
 // page and the API answer them: nothing breaks; what is refused is a 4xx with a message;
 // the parameters of a link read back ask the same again; and every answer is JSON that
 // parses and a page whose only markup is the server's own.
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <variant>
 
 #include "command_line/command_options.h"
@@ -30,9 +30,9 @@ const server::LexiconQueries& Fixture() {
     const std::string text =
         "NMb3/bon\r\nNMd3/don\r\nNMb3d/bond\r\nNMp3/pont\r\nNMfil/fils\r\nNMfis/fils\r\n"
         "NMp5/pain\r\nNMb5/bain\r\nNMete/\x82t\x82\r\nAJbo/<b>&\"'\r\n";
-    FUZZ_CHECK(fd >= 0 && ::write(fd, text.data(), text.size()) ==
-                              static_cast<ssize_t>(text.size()),
-               "the fixture is written");
+    FUZZ_CHECK(
+        fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+        "the fixture is written");
     ::close(fd);
     command_line::CommandOptions options;
     options.dictionary = path;
@@ -50,8 +50,9 @@ server::Parameters Split(std::string_view text) {
     const std::size_t end = std::min(text.find('&'), text.size());
     const std::string_view pair = text.substr(0, end);
     const std::size_t equals = pair.find('=');
-    parameters.emplace(std::string(pair.substr(0, equals)),
-                       equals == std::string_view::npos ? "" : std::string(pair.substr(equals + 1)));
+    parameters.emplace(
+        std::string(pair.substr(0, equals)),
+        equals == std::string_view::npos ? "" : std::string(pair.substr(equals + 1)));
     text.remove_prefix(std::min(end + 1, text.size()));
   }
   return parameters;

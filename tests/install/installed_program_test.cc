@@ -282,9 +282,9 @@ TEST_F(InstalledProgram, ServesThePageOfTheInstalledDictionary) {
   // The installed lexicon comes first, as on the command line.
   const std::string lexicon = Installed(VOXIBAR_INSTALL_DATADIR, "voxibar/lexicon.tsv");
   EXPECT_THAT(server.line(), testing::StartsWith("Serving " + lexicon + " ("));
-  EXPECT_THAT(server.line(), testing::EndsWith(" entries) at http://127.0.0.1:" +
-                                               std::to_string(server.port()) +
-                                               "/ (Ctrl-C stops it)"));
+  EXPECT_THAT(server.line(),
+              testing::EndsWith(" entries) at http://127.0.0.1:" + std::to_string(server.port()) +
+                                "/ (Ctrl-C stops it)"));
   httplib::Client client("127.0.0.1", server.port());
   const auto page = client.Get("/?word=bon");
   ASSERT_TRUE(page);

@@ -51,68 +51,120 @@ struct ApiCase {
 TEST_F(ApiTest, AnswersTheQueriesAsDocumented) {
   const std::string ete = "%C3%A9t%C3%A9";  // été
   const ApiCase cases[] = {
-      {"Sound", "/api/matches?word=beau", 200,
-       {{"/word", "beau"}, {"/rule", "sound"}, {"/phonemes", "bo"}, {"/total", 4},
+      {"Sound",
+       "/api/matches?word=beau",
+       200,
+       {{"/word", "beau"},
+        {"/rule", "sound"},
+        {"/phonemes", "bo"},
+        {"/total", 4},
         {"/truncated", false},
-        {"/matches", Json::parse(R"([{"written":"beau","phonemes":"bo","frequency":null,"class":"NM"},
+        {"/matches",
+         Json::parse(R"([{"written":"beau","phonemes":"bo","frequency":null,"class":"NM"},
                                      {"written":"pot","phonemes":"po","frequency":null,"class":"NM"},
                                      {"written":"bot","phonemes":"bo","frequency":null,"class":"NM"},
                                      {"written":"bol","phonemes":"bol","frequency":null,"class":"NM"}])")}}},
-      {"Neighbour", "/api/matches?word=" + ete + "&rule=neighbour", 200,
-       {{"/matches/0/written", "\xc3\xa9tait"}, {"/matches/1/written", "th\xc3\xa9"}, {"/total", 2}}},
+      {"Neighbour",
+       "/api/matches?word=" + ete + "&rule=neighbour",
+       200,
+       {{"/matches/0/written", "\xc3\xa9tait"},
+        {"/matches/1/written", "th\xc3\xa9"},
+        {"/total", 2}}},
       {"Homophone", "/api/matches?word=beau&rule=homophone", 200, {{"/matches/0/written", "bot"}}},
       {"Rhyme", "/api/matches?word=caf%C3%A9&rule=rhyme", 200, {{"/total", 2}}},
       // Every reading of a homograph; the first is the one sound compares.
-      {"Readings", "/api/matches?word=fils&rule=neighbour", 200,
+      {"Readings",
+       "/api/matches?word=fils&rule=neighbour",
+       200,
        {{"/phonemes", "fi"}, {"/readings", Json::array({"fi", "fis"})}, {"/total", 2}}},
       // Decomposed accents find the word, as on the command line.
       {"Decomposed", "/api/matches?word=e%CC%81te%CC%81", 200, {{"/total", 2}}},
-      {"Limit", "/api/matches?word=beau&limit=1", 200,
+      {"Limit",
+       "/api/matches?word=beau&limit=1",
+       200,
        {{"/total", 4}, {"/truncated", true}, {"/matches/0/written", "beau"}}},
       {"Syllables", "/api/matches?word=beau&syllables=2-", 200, {{"/total", 0}}},
-      {"Table", "/api/table?word=beau", 200,
-       {{"/row/written", "beau"}, {"/row/phonemes", "bo"}, {"/row/syllables", 1},
-        {"/row/neighbours", 3}, {"/row/homophones", 1}, {"/row/substitutions", 1},
-        {"/row/rhymes", 3}, {"/row/class", "NM"}, {"/columns/0/name", "written"},
+      {"Table",
+       "/api/table?word=beau",
+       200,
+       {{"/row/written", "beau"},
+        {"/row/phonemes", "bo"},
+        {"/row/syllables", 1},
+        {"/row/neighbours", 3},
+        {"/row/homophones", 1},
+        {"/row/substitutions", 1},
+        {"/row/rhymes", 3},
+        {"/row/class", "NM"},
+        {"/columns/0/name", "written"},
         {"/columns/15/name", "rhymes"}}},
-      {"Cohort", "/api/matches?word=fils&rule=cohort", 200,
+      {"Cohort",
+       "/api/matches?word=fils&rule=cohort",
+       200,
        {{"/rule", "cohort"}, {"/total", 1}, {"/matches/0/written", "fil"}}},
       // Minimal pairs: of a word, and of the whole dictionary for a contrast.
-      {"MinimalPairs", "/api/matches?word=beau&rule=substitution", 200,
+      {"MinimalPairs",
+       "/api/matches?word=beau&rule=substitution",
+       200,
        {{"/rule", "substitution"}, {"/total", 1}, {"/matches/0/written", "pot"}}},
-      {"Contrast", "/api/matches?contrast=b:p", 200,
-       {{"/word", ""}, {"/rule", "substitution"}, {"/total", 2},
-        {"/matches/0/written", "beau"}, {"/matches/0/pair", "pot"}}},
+      {"Contrast",
+       "/api/matches?contrast=b:p",
+       200,
+       {{"/word", ""},
+        {"/rule", "substitution"},
+        {"/total", 2},
+        {"/matches/0/written", "beau"},
+        {"/matches/0/pair", "pot"}}},
       // A pronunciation in the code, and phonemes in IPA, as on the command line.
-      {"Pronunciation", "/api/matches?word=/bo/&rule=homophone", 200,
+      {"Pronunciation",
+       "/api/matches?word=/bo/&rule=homophone",
+       200,
        {{"/phonemes", "bo"}, {"/total", 2}}},
       {"Ipa", "/api/matches?word=" + ete + "&ipa=1", 200, {{"/phonemes", "ete"}}},
-      {"SortAlpha", "/api/matches?word=beau&sort=alpha&limit=2", 200,
+      {"SortAlpha",
+       "/api/matches?word=beau&sort=alpha&limit=2",
+       200,
        {{"/matches/0/written", "beau"}, {"/matches/1/written", "bol"}}},
-      {"NotFound", "/api/matches?word=beaux", 404,
-       {{"/word", "beaux"}, {"/suggestions", Json::array({"beau", "eau"})},
+      {"NotFound",
+       "/api/matches?word=beaux",
+       404,
+       {{"/word", "beaux"},
+        {"/suggestions", Json::array({"beau", "eau"})},
         {"/error", "beaux: not in the dictionary; did you mean beau or eau?"}}},
-      {"NotFoundInTheTable", "/api/table?word=xylophone", 404,
-       {{"/suggestions", Json::array()}}},
+      {"NotFoundInTheTable", "/api/table?word=xylophone", 404, {{"/suggestions", Json::array()}}},
       {"NotInTheCharacterSet", "/api/matches?word=c%C5%93ur", 404, {{"/status", 404}}},
       {"NotUtf8", "/api/matches?word=b%FF", 400, {{"/error", "b\\xff: not valid UTF-8"}}},
       {"NoPhoneme", "/api/matches?word=/b%21/", 400, {{"/status", 400}}},
       {"NoWord", "/api/matches?rule=rhyme", 400, {{"/error", "missing parameter 'word'"}}},
-      {"UnknownRule", "/api/matches?word=beau&rule=pun", 400,
-       {{"/error", "invalid argument 'pun' for '--rule' (valid: sound, neighbour, substitution, "
-                   "addition, deletion, homophone, rhyme, cohort, carrier, embedded)"}}},
-      {"UnknownParameter", "/api/table?word=beau&rule=rhyme", 400,
+      {"UnknownRule",
+       "/api/matches?word=beau&rule=pun",
+       400,
+       {{"/error",
+         "invalid argument 'pun' for '--rule' (valid: sound, neighbour, substitution, "
+         "addition, deletion, homophone, rhyme, cohort, carrier, embedded)"}}},
+      {"UnknownParameter",
+       "/api/table?word=beau&rule=rhyme",
+       400,
        {{"/error", "unknown parameter 'rule' (valid: word, unit, ipa, ignore-case)"}}},
-      {"LimitPastTheBound", "/api/matches?word=beau&limit=10001", 400,
+      {"LimitPastTheBound",
+       "/api/matches?word=beau&limit=10001",
+       400,
        {{"/error", "invalid argument '10001' for 'limit' (1 to 10000)"}}},
-      {"LongWord", "/api/matches?word=" + std::string(1025, 'a'), 400,
+      {"LongWord",
+       "/api/matches?word=" + std::string(1025, 'a'),
+       400,
        {{"/error", "word longer than 1024 bytes, longer than any in the dictionary"}}},
       {"NoSuchPath", "/api/words", 404, {{"/error", "no such page"}}},
       {"OptionsTakeNoParameter", "/api/options?x=1", 400, {{"/status", 400}}},
-      {"Options", "/api/options", 200,
-       {{"/dictionary/entries", 13}, {"/rules/0/name", "sound"}, {"/rules/3/name", "rhyme"},
-        {"/filters/1/name", "class"}, {"/filters/2/choices", Json::array({"dictionary", "alpha"})},
-        {"/parameters/1", "rule"}, {"/limits/results", 10000},
+      {"Options",
+       "/api/options",
+       200,
+       {{"/dictionary/entries", 13},
+        {"/rules/0/name", "sound"},
+        {"/rules/3/name", "rhyme"},
+        {"/filters/1/name", "class"},
+        {"/filters/2/choices", Json::array({"dictionary", "alpha"})},
+        {"/parameters/1", "rule"},
+        {"/limits/results", 10000},
         {"/columns", Json::parse(R"([{"name":"written","title":"Word"},
                                      {"name":"phonemes","title":"Phonemes"},
                                      {"name":"class","title":"Class"}])")}}},
@@ -124,7 +176,8 @@ TEST_F(ApiTest, AnswersTheQueriesAsDocumented) {
     EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << c.name;
     const Json answer = Json::parse(r->body);
     for (const auto& [pointer, value] : c.fields) {
-      EXPECT_EQ(answer.value(Json::json_pointer(pointer), Json()), value) << c.name << " " << pointer;
+      EXPECT_EQ(answer.value(Json::json_pointer(pointer), Json()), value)
+          << c.name << " " << pointer;
     }
   }
 }
@@ -153,7 +206,8 @@ TEST_F(ApiTest, ThePageListsTheAnswerWithoutScript) {
   for (const char* part : {
            "<h2>fils <span class=\"phonemes\">/fi/ or /fis/</span></h2>",
            "<p class=\"summary\">2 neighbours</p>",
-           "<a href=\"/?word=fil&amp;rule=neighbour\" data-query=\"word=fil&amp;rule=neighbour\">fil</a>",
+           "<a href=\"/?word=fil&amp;rule=neighbour\" "
+           "data-query=\"word=fil&amp;rule=neighbour\">fil</a>",
            "<td>i</td>",
            "<a class=\"download\" href=\"/api/matches.tsv?word=fils&amp;rule=neighbour\" download>",
            "<option value=\"neighbour\" selected",
@@ -165,8 +219,9 @@ TEST_F(ApiTest, ThePageListsTheAnswerWithoutScript) {
   const auto missing = Get("/?word=beaux");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
-  EXPECT_NE(missing->body.find("<li><a href=\"/?word=beau\" data-query=\"word=beau\">beau</a></li>"),
-            std::string::npos);
+  EXPECT_NE(
+      missing->body.find("<li><a href=\"/?word=beau\" data-query=\"word=beau\">beau</a></li>"),
+      std::string::npos);
   // A bad request: the message in the page.
   const auto bad = Get("/?word=beau&rule=pun");
   ASSERT_TRUE(bad);
@@ -188,7 +243,8 @@ TEST_F(ApiTest, ThePageListsTheAnswerWithoutScript) {
 }
 
 TEST_F(ApiTest, EveryAnswerKeepsThePageToItself) {
-  for (const char* path : {"/", "/page.js", "/api/options", "/api/matches?word=beaux", "/nothing"}) {
+  for (const char* path :
+       {"/", "/page.js", "/api/options", "/api/matches?word=beaux", "/nothing"}) {
     const auto r = Get(path);
     ASSERT_TRUE(r) << path;
     EXPECT_EQ(r->get_header_value("Content-Security-Policy"),
@@ -253,9 +309,11 @@ TEST_F(ApiTest, RequestsPastTheirBoundsAreRefused) {
     const char* message;
   };
   std::string many_headers = "GET /api/options HTTP/1.1\r\nHost: x\r\n";
-  while (many_headers.size() < 64 * 1024) many_headers += "X-Filler: 0123456789012345678901234567\r\n";
+  while (many_headers.size() < 64 * 1024)
+    many_headers += "X-Filler: 0123456789012345678901234567\r\n";
   const Case cases[] = {
-      {"UriTooLong", "GET /api/matches?word=" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x" + end,
+      {"UriTooLong",
+       "GET /api/matches?word=" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x" + end,
        "HTTP/1.1 414 ", "request too long: the address passes 8192 bytes"},
       {"HeaderLineTooLong", "GET / HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + end,
        "HTTP/1.1 400 ", "bad request"},
@@ -330,7 +388,8 @@ TEST(Frequencies, FilterAndOrderTheMatches) {
   const Json options = Get("/api/options");
   std::vector<std::string> filters;
   for (const Json& f : options["filters"]) filters.push_back(f["name"]);
-  EXPECT_EQ(filters, (std::vector<std::string>{"syllables", "class", "min-freq", "sort", "limit", "ipa"}));
+  EXPECT_EQ(filters,
+            (std::vector<std::string>{"syllables", "class", "min-freq", "sort", "limit", "ipa"}));
   EXPECT_EQ(options["filters"][3]["choices"], Json::array({"dictionary", "alpha", "frequency"}));
   EXPECT_EQ(Get("/api/table?word=bon")["row"]["frequency"], 100);
 }
@@ -354,9 +413,9 @@ TEST(CraftedDictionary, ReachesJsonAndHtmlAsText) {
   const Json answer = Json::parse(json->body);  // valid JSON, whatever the bytes
   // The dictionary's bytes as their glyphs: no control character in any string.
   EXPECT_EQ(Written(answer),
-            (std::vector<std::string>{"<script>alert(1)</script>", "\"><img src=x onerror=alert(2)>",
-                                      "it's&amp;", "\xe2\x98\xba\xe2\x86\x90[2J\xe2\x8c\x82\\",
-                                      "\xc2\xa0\xe2\x96\xa0\xc3\x87"}));
+            (std::vector<std::string>{
+                "<script>alert(1)</script>", "\"><img src=x onerror=alert(2)>", "it's&amp;",
+                "\xe2\x98\xba\xe2\x86\x90[2J\xe2\x8c\x82\\", "\xc2\xa0\xe2\x96\xa0\xc3\x87"}));
   for (const std::string& w : Written(answer)) {
     for (const char c : w) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << w;
   }

@@ -44,8 +44,8 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
   const LexiconQueries& lexicon = service.lexicon();
 
   // Requests of every kind, their answers worked out beforehand, one thread asking.
-  const std::vector<std::string> words{"bon", "mer", "été", "fils", "chat", "maison", "pain",
-                                       "parler", "zygomatique", "est"};
+  const std::vector<std::string> words{"bon",    "mer",  "été",    "fils",        "chat",
+                                       "maison", "pain", "parler", "zygomatique", "est"};
   std::vector<Request> requests;
   for (const std::string& word : words) {
     for (const RuleInfo& rule : Rules()) {
@@ -56,7 +56,7 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
     }
     requests.push_back({"/api/table?" + QueryString({{"word", word}}), 200, -1});
   }
-  requests.push_back({"/api/matches?word=bonn", 404, -1});      // suggestions
+  requests.push_back({"/api/matches?word=bonn", 404, -1});  // suggestions
   requests.push_back({"/api/matches?word=qwzx&rule=pun", 400, -1});
   requests.push_back({"/?word=mer&rule=neighbour", 200, -1});  // the page
   requests.push_back({"/page.js", 200, -1});
@@ -80,7 +80,8 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
         if (!right) {
           ++failures;
           ADD_FAILURE() << r.path << ": "
-                        << (answer ? std::to_string(answer->status) : httplib::to_string(answer.error()));
+                        << (answer ? std::to_string(answer->status)
+                                   : httplib::to_string(answer.error()));
         }
         ++answered;
       }

@@ -15,8 +15,8 @@
 namespace server {
 namespace {
 
-std::variant<Query, QueryError> Read(const Parameters& parameters,
-                                     Asking asking = Asking::LISTING, bool word_required = true) {
+std::variant<Query, QueryError> Read(const Parameters& parameters, Asking asking = Asking::LISTING,
+                                     bool word_required = true) {
   return ReadQuery(parameters, asking, word_required);
 }
 
@@ -32,45 +32,60 @@ TEST(ReadQuery, FillsTheCommandLinesQuery) {
     std::function<bool(const Query&)> holds;
   };
   const Accepted cases[] = {
-      {"WordAlone", {{"word", "bon"}},
+      {"WordAlone",
+       {{"word", "bon"}},
        [](const Query& q) { return q.word() == "bon" && q.asked.relation == Relation::SOUND; }},
-      {"Rule", {{"word", "bon"}, {"rule", "rhyme"}},
+      {"Rule",
+       {{"word", "bon"}, {"rule", "rhyme"}},
        [](const Query& q) { return q.asked.relation == Relation::RHYME; }},
-      {"UsSpelling", {{"word", "bon"}, {"rule", "neighbor"}},
+      {"UsSpelling",
+       {{"word", "bon"}, {"rule", "neighbor"}},
        [](const Query& q) { return q.asked.relation == Relation::NEIGHBOUR; }},
-      {"Cohort", {{"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}},
+      {"Cohort",
+       {{"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}},
        [](const Query& q) {
          return q.asked.relation == Relation::COHORT && q.asked.parameters.onset == 3;
        }},
-      {"SyllableRange", {{"word", "bon"}, {"syllables", "1-3"}},
-       [](const Query& q) { return q.asked.syllables == SyllableRange{1, 3}; }},
-      {"Sort", {{"word", "bon"}, {"sort", "alpha"}},
+      {"SyllableRange",
+       {{"word", "bon"}, {"syllables", "1-3"}},
+       [](const Query& q) {
+         return q.asked.syllables == SyllableRange{1, 3};
+       }},
+      {"Sort",
+       {{"word", "bon"}, {"sort", "alpha"}},
        [](const Query& q) { return q.asked.order == Order::ALPHA; }},
-      {"Unit", {{"word", "bon"}, {"unit", "pronunciation"}},
+      {"Unit",
+       {{"word", "bon"}, {"unit", "pronunciation"}},
        [](const Query& q) { return q.asked.unit == Unit::PRONUNCIATION; }},
-      {"Flags", {{"word", "bon"}, {"ipa", "1"}, {"ignore-case", "0"}},
+      {"Flags",
+       {{"word", "bon"}, {"ipa", "1"}, {"ignore-case", "0"}},
        [](const Query& q) { return q.asked.ipa && !q.asked.ignore_case; }},
       // The server lists up to its bound, one past it to tell a cut, and cuts itself.
-      {"Limit", {{"word", "bon"}, {"limit", "7"}},
+      {"Limit",
+       {{"word", "bon"}, {"limit", "7"}},
        [](const Query& q) { return q.limit == 7 && q.asked.limit == RESULT_LIMIT + 1; }},
       // A word that looks like an option is a word.
       {"DashWord", {{"word", "-r"}}, [](const Query& q) { return q.word() == "-r"; }},
       // Without a word, a filter or a contrast asks of the whole dictionary, and the rule
       // (which needs a word) is left aside.
-      {"WholeDictionary", {{"rule", "rhyme"}, {"syllables", "2"}},
+      {"WholeDictionary",
+       {{"rule", "rhyme"}, {"syllables", "2"}},
        [](const Query& q) { return q.asked.whole_lexicon && q.asked.syllables; }},
-      {"Contrast", {{"contrast", "p:b"}},
+      {"Contrast",
+       {{"contrast", "p:b"}},
        [](const Query& q) { return q.asked.whole_lexicon && q.asked.contrast; }},
       // A form's empty fields are as good as absent.
-      {"EmptyFields", {{"word", "bon"}, {"rule", ""}, {"syllables", ""}, {"sort", ""}, {"limit", ""}},
+      {"EmptyFields",
+       {{"word", "bon"}, {"rule", ""}, {"syllables", ""}, {"sort", ""}, {"limit", ""}},
        [](const Query& q) {
-         return q.asked.relation == Relation::SOUND && !q.asked.syllables && q.limit == RESULT_LIMIT;
+         return q.asked.relation == Relation::SOUND && !q.asked.syllables &&
+                q.limit == RESULT_LIMIT;
        }},
   };
   for (const Accepted& c : cases) {
     const auto read = Read(c.parameters);
-    ASSERT_TRUE(std::holds_alternative<Query>(read)) << c.name << ": "
-                                                      << std::get<QueryError>(read).message;
+    ASSERT_TRUE(std::holds_alternative<Query>(read))
+        << c.name << ": " << std::get<QueryError>(read).message;
     EXPECT_TRUE(c.holds(std::get<Query>(read))) << c.name;
   }
 }
@@ -85,25 +100,36 @@ TEST(ReadQuery, RefusesWhatTheCommandLineRefusesWithItsMessage) {
   const Refused cases[] = {
       {"NoWord", {{"rule", "rhyme"}}, "missing parameter 'word'"},
       {"EmptyWord", {{"word", ""}}, "missing parameter 'word'"},
-      {"UnknownParameter", {{"word", "bon"}, {"colour", "red"}},
+      {"UnknownParameter",
+       {{"word", "bon"}, {"colour", "red"}},
        "unknown parameter 'colour' (valid: word, rule, onset, rhyme, contrast, unit, syllables"},
       {"Twice", {{"word", "bon"}, {"word", "mer"}}, "parameter 'word' given twice"},
-      {"UnknownRule", {{"word", "bon"}, {"rule", "pun"}},
+      {"UnknownRule",
+       {{"word", "bon"}, {"rule", "pun"}},
        "invalid argument 'pun' for '--rule' (valid: sound, neighbour"},
       {"BadSyllables", {{"word", "bon"}, {"syllables", "two"}}, "for '--syllables'"},
-      {"OnsetWithoutCohort", {{"word", "bon"}, {"onset", "3"}}, "option '--onset' needs '--rule=cohort'"},
-      {"ContrastAndRule", {{"word", "bon"}, {"rule", "rhyme"}, {"contrast", "p:b"}},
+      {"OnsetWithoutCohort",
+       {{"word", "bon"}, {"onset", "3"}},
+       "option '--onset' needs '--rule=cohort'"},
+      {"ContrastAndRule",
+       {{"word", "bon"}, {"rule", "rhyme"}, {"contrast", "p:b"}},
        "options '--contrast' and '--rule' cannot go together"},
       {"BadPattern", {{"word", "bon"}, {"where", "("}}, "invalid pattern '(' for 'where'"},
-      {"BadFlag", {{"word", "bon"}, {"ipa", "maybe"}}, "invalid argument 'maybe' for 'ipa' (1 or 0)"},
-      {"ZeroLimit", {{"word", "bon"}, {"limit", "0"}}, "invalid argument '0' for 'limit' (1 to 10000)"},
+      {"BadFlag",
+       {{"word", "bon"}, {"ipa", "maybe"}},
+       "invalid argument 'maybe' for 'ipa' (1 or 0)"},
+      {"ZeroLimit",
+       {{"word", "bon"}, {"limit", "0"}},
+       "invalid argument '0' for 'limit' (1 to 10000)"},
       {"LimitPastTheBound", {{"word", "bon"}, {"limit", "10001"}}, "invalid argument '10001'"},
       {"HugeLimit", {{"word", "bon"}, {"limit", "99999999999999999999"}}, "for 'limit'"},
       {"LongWord", {{"word", long_word}}, "word longer than 1024 bytes"},
-      {"LongValue", {{"word", "bon"}, {"where", std::string(VALUE_BYTES_LIMIT + 1, 'a')}},
+      {"LongValue",
+       {{"word", "bon"}, {"where", std::string(VALUE_BYTES_LIMIT + 1, 'a')}},
        "parameter 'where' longer than 256 bytes"},
       // A long value is quoted by its start, cut where a character begins.
-      {"QuotedByItsStart", {{"word", "bon"}, {std::string(39, 'x') + "\xc3\xa9yyyy", "1"}},
+      {"QuotedByItsStart",
+       {{"word", "bon"}, {std::string(39, 'x') + "\xc3\xa9yyyy", "1"}},
        "unknown parameter '" + std::string(39, 'x') + "...'"},
       {"TableTakesNoRule", {{"word", "bon"}, {"rule", "rhyme"}}, ""},
   };
@@ -122,8 +148,8 @@ TEST(ReadQuery, RefusesWhatTheCommandLineRefusesWithItsMessage) {
 }
 
 TEST(ReadQuery, LinksAskTheSameQueryAgain) {
-  const Parameters asked{{"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}, {"syllables", "-2"},
-                         {"limit", "5"}};
+  const Parameters asked{
+      {"word", "bon"}, {"rule", "cohort"}, {"onset", "3"}, {"syllables", "-2"}, {"limit", "5"}};
   const Query query = std::get<Query>(Read(asked));
   const auto written = QueryParameters(query);
   EXPECT_EQ(QueryString(written), "word=bon&rule=cohort&onset=3&syllables=-2&limit=5");
@@ -142,7 +168,10 @@ TEST(ReadQuery, LinksAskTheSameQueryAgain) {
 // The measures are --table's columns, each value typed as it reads.
 TEST(Measures, AreTheTableRowTyped) {
   WordAnswer table;
-  table.row = {{"written", "bon"}, {"class", ""}, {"syllables", "1"}, {"fwcp", "0.25"},
+  table.row = {{"written", "bon"},
+               {"class", ""},
+               {"syllables", "1"},
+               {"fwcp", "0.25"},
                {"uniqueness_point", "3"}};
   const std::vector<Measure> measures = MeasuresOf(table);
   ASSERT_EQ(measures.size(), 5u);
@@ -159,9 +188,10 @@ TEST(ListenAddress, ReadsPortsAndAddresses) {
     const char* host;
     int port;
   };
-  for (const Case& c : {Case{"8080", "127.0.0.1", 8080}, Case{"0", "127.0.0.1", 0},
-                        Case{"0.0.0.0:80", "0.0.0.0", 80}, Case{"localhost:9000", "localhost", 9000},
-                        Case{"[::1]:8646", "::1", 8646}, Case{"65535", "127.0.0.1", 65535}}) {
+  for (const Case& c :
+       {Case{"8080", "127.0.0.1", 8080}, Case{"0", "127.0.0.1", 0},
+        Case{"0.0.0.0:80", "0.0.0.0", 80}, Case{"localhost:9000", "localhost", 9000},
+        Case{"[::1]:8646", "::1", 8646}, Case{"65535", "127.0.0.1", 65535}}) {
     std::string problem;
     const auto address = ReadListenAddress(c.text, problem);
     ASSERT_TRUE(address) << c.text << ": " << problem;
@@ -190,9 +220,9 @@ TEST(HtmlText, EscapesMarkupAndReplacesWhatIsNoText) {
   for (const Case& c : {
            Case{"<script>alert('x')</script>", "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
            Case{"a\"b&c", "a&quot;b&amp;c"},
-           Case{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-           Case{"tab\tline\n", "tab\tline\n"},
-           Case{"\x1b[2J\r\x7f", R + "[2J" + R + R},
+           Case{"\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+                "\xc3\xa9t\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+           Case{"tab\tline\n", "tab\tline\n"}, Case{"\x1b[2J\r\x7f", R + "[2J" + R + R},
            Case{"\xc2\x85", R},                      // a C1 control
            Case{"\xff\xfe", R + R},                  // no UTF-8
            Case{"\xc3", R},                          // cut short

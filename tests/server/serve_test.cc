@@ -4,13 +4,13 @@
 // status 2.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <httplib.h>
 #include <regex>
 #include <string>
 
@@ -38,7 +38,8 @@ TEST_F(ServeTest, PrintsTheAddressServesAndStopsCleanlyOnEachStopSignal) {
     // The dictionary of the current folder, as the command line reads it.
     EXPECT_TRUE(std::regex_match(
         server.line(),
-        std::regex(R"(Serving dico\.txt \(13 entries\) at http://127\.0\.0\.1:[0-9]+/ \(Ctrl-C stops it\))")))
+        std::regex(
+            R"(Serving dico\.txt \(13 entries\) at http://127\.0\.0\.1:[0-9]+/ \(Ctrl-C stops it\))")))
         << server.line();
     httplib::Client client("127.0.0.1", server.port());
     const auto r = client.Get("/api/matches?word=beau&rule=homophone");
@@ -103,25 +104,38 @@ TEST_F(ServeTest, UsageErrorsAndFailuresAreSaidInOneLine) {
   const std::string port = std::to_string(held.port());
   const std::string try_help = "Try 'voxibar --help' for more information.\n";
   const RefusedRun cases[] = {
-      {"NoPort", {"--serve=http"},
+      {"NoPort",
+       {"--serve=http"},
        "voxibar: invalid argument 'http' for '--serve': the port must be a number from 0 to "
-       "65535 (0: any free port)\n" + try_help},
-      {"BareIpv6", {"--serve=::1:80"},
+       "65535 (0: any free port)\n" +
+           try_help},
+      {"BareIpv6",
+       {"--serve=::1:80"},
        "voxibar: invalid argument '::1:80' for '--serve': an IPv6 address goes in brackets, as "
-       "in [::1]:80\n" + try_help},
-      {"ControlsInTheArgument", {"--serve=\x1b[2J"},
+       "in [::1]:80\n" +
+           try_help},
+      {"ControlsInTheArgument",
+       {"--serve=\x1b[2J"},
        "voxibar: invalid argument '\\e[2J' for '--serve': the port must be a number from 0 to "
-       "65535 (0: any free port)\n" + try_help},
-      {"AWord", {"--serve", "8080"},
+       "65535 (0: any free port)\n" +
+           try_help},
+      {"AWord",
+       {"--serve", "8080"},
        "voxibar: --serve takes no WORD, but was given '8080' (a port goes as --serve=PORT)\n" +
            try_help},
-      {"ARule", {"--serve=0", "-r", "rhyme"},
-       "voxibar: --serve takes no option of the command-line mode (the page asks them)\n" + try_help},
-      {"PortInUse", {"--serve=127.0.0.1:" + port},
+      {"ARule",
+       {"--serve=0", "-r", "rhyme"},
+       "voxibar: --serve takes no option of the command-line mode (the page asks them)\n" +
+           try_help},
+      {"PortInUse",
+       {"--serve=127.0.0.1:" + port},
        "voxibar: cannot listen on 127.0.0.1 port " + port + ": Address already in use\n"},
-      {"NoSuchAddress", {"--serve=no.such.host.invalid:0"},
-       "voxibar: cannot listen on no.such.host.invalid port 0: ", true},
-      {"NoDictionary", {"--serve=0", "-d", "missing.txt"},
+      {"NoSuchAddress",
+       {"--serve=no.such.host.invalid:0"},
+       "voxibar: cannot listen on no.such.host.invalid port 0: ",
+       true},
+      {"NoDictionary",
+       {"--serve=0", "-d", "missing.txt"},
        "voxibar: missing.txt: No such file or directory\n"},
   };
   for (const RefusedRun& c : cases) {
