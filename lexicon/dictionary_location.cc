@@ -17,8 +17,9 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// The folder of the running program, from /proc; empty when it cannot be read.
-std::string ProgramFolder() {
+}  // namespace
+
+std::string RunningProgramFolder() {
   char path[4096];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
   if (n <= 0 || n == static_cast<ssize_t>(sizeof path)) return {};
@@ -26,14 +27,12 @@ std::string ProgramFolder() {
   return program.substr(0, program.rfind('/') + 1);
 }
 
-}  // namespace
-
 std::string BuiltInData(std::string_view name) {
   return std::string(VOXIBAR_INSTALLED_DATA "/") + std::string(name);
 }
 
 std::optional<std::string> InstalledData(std::string_view name) {
-  if (const std::string folder = ProgramFolder(); !folder.empty()) {
+  if (const std::string folder = RunningProgramFolder(); !folder.empty()) {
     // Lexically normal, so that messages name it as a user would write it.
     const std::string beside =
         std::filesystem::path(folder + VOXIBAR_DATA_FROM_BINARY "/" + std::string(name))

@@ -21,6 +21,10 @@ inline constexpr std::string_view LEXICON_NAME = "lexicon.tsv";
 std::optional<std::string> InstalledData(std::string_view name);
 inline std::optional<std::string> InstalledDictionary() { return InstalledData(DICTIONARY_NAME); }
 
+// The folder of the running program, from /proc, with its last '/'; empty when it cannot be
+// read. Installed files are found from it, whatever the install prefix.
+std::string RunningProgramFolder();
+
 // The file of that name in the built-in prefix, for messages when none is found.
 std::string BuiltInData(std::string_view name);
 inline std::string BuiltInDictionary() { return BuiltInData(DICTIONARY_NAME); }
