@@ -217,7 +217,7 @@ void AppendRows(const lexicon::Lexicon& lexicon, const Query& query, const Answe
   if (query.report == Report::COUNT) {
     out += prefix;
     if (answer.status == Answer::Status::FOUND) {
-      std::size_t count = answer.leading_lines;
+      std::size_t count = answer.leading_lines + answer.counted;
       for (const MatchRow& row : answer.rows) count += row.lines;
       out += std::to_string(count);
     }

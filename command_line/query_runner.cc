@@ -1,6 +1,10 @@
 #include "command_line/query_runner.h"
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "command_line/phoneme_pattern.h"
 #include "command_line/spelling_index.h"
@@ -252,9 +256,12 @@ void QueryRunner::Collect(const Query& query, const std::optional<std::string>& 
   const auto add = [&](std::uint32_t e, std::size_t lines) {
     if (!Kept(query, e)) return;
     MatchRow row{e, lines, {}, 0, std::nullopt, std::nullopt};
-    const std::string_view form = lexicon_.Phonetic(e);
-    row.shared_final = SharedFinalWith(answer.readings, form);
-    row.change = ChangeFrom(answer.readings, form);
+    // A count needs neither what changed nor the rhyme's richness (which only orders).
+    if (query.report != Report::COUNT) {
+      const std::string_view form = lexicon_.Phonetic(e);
+      row.shared_final = SharedFinalWith(answer.readings, form);
+      row.change = ChangeFrom(answer.readings, form);
+    }
     rows.push_back(std::move(row));
   };
   if (query.whole_lexicon && query.contrast) {
@@ -313,6 +320,32 @@ void QueryRunner::Collect(const Query& query, const std::optional<std::string>& 
   }
 }
 
+bool QueryRunner::CountAlone(const Query& query, const std::optional<std::string>& written,
+                             Answer& answer) {
+  const bool plain = query.report == Report::COUNT && !query.limit && query.classes.empty() &&
+                     !query.min_frequency && !query.syllables && query.where.empty() &&
+                     !query.contrast && IsOldRule(query.relation) &&
+                     query.relation != Relation::RHYME;
+  const auto rule = lexicon::RuleOf(query.relation);
+  if (!plain || !rule) return false;
+  lexicon::MatchFinder& finder = FinderFor(*rule);
+  const lexicon::Query asked =
+      written ? lexicon::Query::Word(*written) : lexicon::Query::Reading(answer.readings.front());
+  if (query.unit == Unit::ENTRY) {
+    // The index counts the lines without listing the matches.
+    answer.counted = finder.Count(asked).value_or(0);
+    return true;
+  }
+  // One a written or phonetic form, as Order keeps them.
+  std::vector<std::string_view> units;
+  for (const std::uint32_t e : finder.Find(asked).entries) {
+    units.push_back(query.unit == Unit::WORD ? lexicon_.Written(e) : lexicon_.Phonetic(e));
+  }
+  std::sort(units.begin(), units.end());
+  answer.counted = static_cast<std::size_t>(std::unique(units.begin(), units.end()) - units.begin());
+  return true;
+}
+
 // Every minimal pair of the lexicon for the contrast: each entry with a at some position
 // paired with the entries whose form has b there instead, in dictionary order of the first.
 void QueryRunner::CollectPairs(const Query& query, Answer& answer) {
@@ -344,15 +377,20 @@ void QueryRunner::Order(const Query& query, Answer& answer) const {
   // One row per unit: the first entry of each written or phonetic form, in the order met.
   if (query.unit != Unit::ENTRY) {
     std::vector<MatchRow> units;
-    std::map<std::string, std::size_t> seen;
+    // Views into the lexicon, not copies: a count of every written form meets millions.
+    using Key = std::pair<std::string_view, std::string_view>;
+    const auto hash = [](const Key& k) {
+      const std::size_t h = std::hash<std::string_view>()(k.first);
+      return h ^ (std::hash<std::string_view>()(k.second) + 0x9e3779b97f4a7c15 + (h << 6));
+    };
+    std::unordered_map<Key, std::size_t, decltype(hash)> seen(rows.size(), hash);
     const auto key_of = [&](std::uint32_t e) {
-      return std::string(query.unit == Unit::WORD ? lexicon_.Written(e) : lexicon_.Phonetic(e));
+      return query.unit == Unit::WORD ? lexicon_.Written(e) : lexicon_.Phonetic(e);
     };
     for (MatchRow& row : rows) {
       // A pair is one unit by both its members.
-      std::string key = key_of(row.entry);
-      if (row.other) key += '\0' + key_of(*row.other);
-      const auto [at, fresh] = seen.try_emplace(std::move(key), units.size());
+      const Key key{key_of(row.entry), row.other ? key_of(*row.other) : std::string_view()};
+      const auto [at, fresh] = seen.try_emplace(key, units.size());
       if (fresh) {
         row.entries = {row.entry};
         units.push_back(std::move(row));
@@ -416,6 +454,7 @@ Answer QueryRunner::Run(const Query& query) {
     return answer;
   }
   const std::optional<std::string> word = written.empty() ? std::nullopt : std::optional(written);
+  if (CountAlone(query, word, answer)) return answer;
   Collect(query, word, answer);
   Order(query, answer);
   return answer;

@@ -58,6 +58,9 @@ struct Answer {
   // Under sound in the ENTRY unit: the lines of the empty entry that the items before
   // the first entry stand for, when it matches (the full-screen listing shows them).
   std::size_t leading_lines = 0;
+  // A COUNT answer counted without listing its rows (no filter, order or limit to apply):
+  // the count, beside leading_lines and the rows' lines.
+  std::size_t counted = 0;
   std::vector<MatchRow> rows;
   // A TABLE answer: the word's measures.
   std::optional<lexicon::WordMeasures> measures;
@@ -86,6 +89,8 @@ class QueryRunner {
   std::vector<std::uint32_t> Suggestions(const std::string& word);
   lexicon::MatchFinder& FinderFor(lexicon::Rule rule);
   void Collect(const Query& query, const std::optional<std::string>& written, Answer& answer);
+  // Counts the matches into answer.counted when a count needs no rows; false otherwise.
+  bool CountAlone(const Query& query, const std::optional<std::string>& written, Answer& answer);
   void CollectPairs(const Query& query, Answer& answer);
   std::vector<double> Frequencies() const;
   // The frequency of a row: the highest of its entries'.
