@@ -342,7 +342,8 @@ bool QueryRunner::CountAlone(const Query& query, const std::optional<std::string
     units.push_back(query.unit == Unit::WORD ? lexicon_.Written(e) : lexicon_.Phonetic(e));
   }
   std::sort(units.begin(), units.end());
-  answer.counted = static_cast<std::size_t>(std::unique(units.begin(), units.end()) - units.begin());
+  answer.counted =
+      static_cast<std::size_t>(std::unique(units.begin(), units.end()) - units.begin());
   return true;
 }
 
