@@ -21,8 +21,9 @@ namespace {
 
 using lexicon::Relation;
 
-// Words looked up by a scan before the written forms are filed (as MatchFinder does).
-constexpr std::size_t FILE_AFTER = lexicon::MatchFinder::INDEX_AFTER;
+// Words looked up by a scan before the written forms are filed (as MatchFinder does),
+// later than the index, whose own filing serves instead once a rule's index is built.
+constexpr std::size_t FILE_AFTER = 2 * lexicon::MatchFinder::INDEX_AFTER;
 // The same, for the spelling index of the words not found.
 constexpr std::size_t SPELLING_INDEX_AFTER = 4;
 
@@ -118,16 +119,23 @@ std::vector<std::uint32_t> QueryRunner::EntriesWritten(std::string_view cp437) {
     const auto values = measures_->EntriesWritten(cp437);
     return {values.begin(), values.end()};
   }
-  if (!written_ && ++lookups_ > FILE_AFTER) {
+  // An index built for the queries files them too: a second filing of every written form
+  // would cost a lexicon of every French form tens of bytes an entry.
+  const lexicon::StringRuns* filing = written_ ? &*written_ : nullptr;
+  for (auto it = finders_.begin(); !filing && it != finders_.end(); ++it) {
+    filing = it->second.WrittenForms();
+  }
+  if (!filing && ++lookups_ > FILE_AFTER) {
     std::vector<std::pair<std::string_view, std::uint32_t>> filed(lexicon_.size());
     for (std::uint32_t e = 0; e < lexicon_.size(); ++e) filed[e] = {lexicon_.Written(e), e};
     written_.emplace();
     written_->Build(filed);
+    filing = &*written_;
   }
-  if (written_) {
-    const std::uint32_t id = written_->Find(cp437);
+  if (filing) {
+    const std::uint32_t id = filing->Find(cp437);
     if (id != lexicon::StringRuns::NONE) {
-      const auto values = written_->Values(id);
+      const auto values = filing->Values(id);
       entries.assign(values.begin(), values.end());
     }
     return entries;

@@ -34,6 +34,8 @@ class LexiconIndex {
   void Find(Query query, Matches& out);
   // MatchLines of that answer, without listing the matches; none for a word not found.
   std::optional<std::size_t> Count(Query query);
+  // The entries filed by written form, for a front end's own lookups.
+  const StringRuns& WrittenForms() const { return written_; }
 
  private:
   // What a form's entry is filed under in runs_: its rhyme part for rhyme (none without a

@@ -31,6 +31,9 @@ class MatchFinder {
   // The lines those matches make (MatchLines), without listing them where the index
   // answers; none for a word that is not in the lexicon.
   std::optional<std::size_t> Count(Query query);
+  // The index's filing of the entries by written form, once the index is built; null
+  // before.
+  const StringRuns* WrittenForms() const { return index_ ? &index_->WrittenForms() : nullptr; }
 
  private:
   // The index, once INDEX_AFTER queries have come; null before, and for a query it cannot
