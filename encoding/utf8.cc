@@ -38,6 +38,15 @@ std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form)
       std::string_view(reinterpret_cast<const char*>(out), static_cast<std::size_t>(size)));
 }
 
+std::optional<LeadingCharacter> FirstCharacter(std::string_view utf8) {
+  utf8proc_int32_t cp = 0;
+  const utf8proc_ssize_t n =
+      utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                       static_cast<utf8proc_ssize_t>(utf8.size()), &cp);
+  if (n <= 0) return std::nullopt;
+  return LeadingCharacter{static_cast<std::size_t>(n), static_cast<char32_t>(cp)};
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

@@ -2,6 +2,7 @@
 // is the one place that asks it to map a text).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,15 @@ enum class NormalForm {
 // The code points of utf8 in form; none when it is not UTF-8. Throws std::bad_alloc when
 // the normal form does not fit in memory.
 std::optional<std::u32string> Normalized(std::string_view utf8, NormalForm form);
+
+// The character utf8 begins with: its code point and its length in bytes. None when utf8
+// is empty or begins with no well-formed UTF-8 character (a stray byte, a sequence cut
+// short, an overlong form, a surrogate, past U+10FFFF).
+struct LeadingCharacter {
+  std::size_t size;
+  char32_t code;
+};
+std::optional<LeadingCharacter> FirstCharacter(std::string_view utf8);
 
 // Appends the UTF-8 of the code point cp (below U+110000).
 void AppendUtf8(std::string& out, char32_t cp);
