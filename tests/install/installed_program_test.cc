@@ -286,6 +286,9 @@ TEST_F(InstalledProgram, ServesThePageOfTheInstalledDictionary) {
               testing::EndsWith(" entries) at http://127.0.0.1:" + std::to_string(server.port()) +
                                 "/ (Ctrl-C stops it)"));
   httplib::Client client("127.0.0.1", server.port());
+  // The first answer builds the index of the whole lexicon, which takes seconds under the
+  // sanitizer on a busy machine: the wait is for a hang, not for speed.
+  client.set_read_timeout(120, 0);
   const auto page = client.Get("/?word=bon");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);

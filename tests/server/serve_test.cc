@@ -42,6 +42,7 @@ TEST_F(ServeTest, PrintsTheAddressServesAndStopsCleanlyOnEachStopSignal) {
             R"(Serving dico\.txt \(13 entries\) at http://127\.0\.0\.1:[0-9]+/ \(Ctrl-C stops it\))")))
         << server.line();
     httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60, 0);  // for a hang, on a busy machine
     const auto r = client.Get("/api/matches?word=beau&rule=homophone");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body,
@@ -59,6 +60,7 @@ TEST_F(ServeTest, StopsAtOnceWithAClientConnectionOpenOrRightAfterTheStart) {
     ServerProcess server({"--serve=127.0.0.1:0", "-d", folder_.PathOf("dico.txt")});
     ASSERT_TRUE(server.started()) << server.ReadError();
     httplib::Client client("127.0.0.1", server.port());
+    client.set_read_timeout(60, 0);  // for a hang, on a busy machine
     client.set_keep_alive(true);
     ASSERT_TRUE(client.Get("/api/options"));  // the connection stays open, idle
     const auto start = std::chrono::steady_clock::now();
