@@ -26,8 +26,8 @@ std::size_t BracketEnd(std::string_view where, std::size_t open) {
   if (i < where.size() && where[i] == '^') ++i;
   if (i < where.size() && where[i] == ']') ++i;
   while (i < where.size() && where[i] != ']') {
-    if (where[i] == '[' && i + 1 < where.size() && std::string_view(":=.").find(where[i + 1]) !=
-                                                       std::string_view::npos) {
+    if (where[i] == '[' && i + 1 < where.size() &&
+        std::string_view(":=.").find(where[i + 1]) != std::string_view::npos) {
       const std::size_t close = where.find(std::string{where[i + 1], ']'}, i + 2);
       if (close == std::string_view::npos) return where.size();
       i = close + 2;

@@ -18,14 +18,10 @@ struct Matching {
 // the patterns people write (with repeats, groups and intervals) are taken.
 TEST(PhonemePattern, MatchesWhatItSays) {
   const std::vector<Matching> cases = {
-      {"^CV", {"b3", "pOm"}, {"ete", "a"}},
-      {"^(CV){2}$", {"lap5", "papa"}, {"lap", "b3"}},
-      {"[^V]+$", {"bOl", "lak"}, {"b3", "ete"}},
-      {"V.*V.*V", {"abeseda"}, {"ete"}},
-      {"^[ptkV]", {"pOm", "ete"}, {"b3"}},
-      {"a{1,30}b", {"aaab"}, {"b"}},
-      {"(ab|cd)+e", {"cdabe"}, {"ae"}},
-      {"\\V", {"xVx"}, {"a"}},
+      {"^CV", {"b3", "pOm"}, {"ete", "a"}},      {"^(CV){2}$", {"lap5", "papa"}, {"lap", "b3"}},
+      {"[^V]+$", {"bOl", "lak"}, {"b3", "ete"}}, {"V.*V.*V", {"abeseda"}, {"ete"}},
+      {"^[ptkV]", {"pOm", "ete"}, {"b3"}},       {"a{1,30}b", {"aaab"}, {"b"}},
+      {"(ab|cd)+e", {"cdabe"}, {"ae"}},          {"\\V", {"xVx"}, {"a"}},
   };
   for (const Matching& c : cases) {
     SCOPED_TRACE(c.where);
@@ -58,9 +54,9 @@ TEST(PhonemePattern, RefusesPatternsWhoseRepeatsWouldExhaustMemory) {
   ASSERT_FALSE(unbalanced.valid());
   EXPECT_FALSE(unbalanced.problem()->starts_with("Regular expression too big"));
   // Long but flat patterns, and brackets full of repeat signs, are no repeats of repeats.
-  for (const std::string& where : {std::string(2000, 'a'), std::string("[+*?{}]") + "+" +
-                                                                std::string(3, '?'),
-                                  std::string("a{9000}"), std::string("(a{5,9}){900}")}) {
+  for (const std::string& where :
+       {std::string(2000, 'a'), std::string("[+*?{}]") + "+" + std::string(3, '?'),
+        std::string("a{9000}"), std::string("(a{5,9}){900}")}) {
     SCOPED_TRACE(where);
     EXPECT_TRUE(PhonemePattern(where).valid());
   }
