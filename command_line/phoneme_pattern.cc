@@ -12,11 +12,16 @@ namespace {
 // regcomp copies a repeated part once for each repeat it may take (x+ is x x*, x{2,5} five
 // x), and a repeat of a repeat copies the copies, so that a short pattern such as
 // a++++++++++++++++++++++ asks for gigabytes. A phonetic form has a few dozen phonemes at
-// most: a pattern whose copies would pass this bound is refused before regcomp sees it.
-constexpr std::uint64_t MOST_PARTS = 10000;
+// most: a pattern whose repeats would make more copies than this is refused before regcomp
+// sees it. A long pattern without repeats costs no more than its length.
+constexpr std::uint64_t MOST_COPIES = 1000;
+constexpr std::uint64_t SATURATED = std::uint64_t{1} << 40;  // counts stop growing here
+
+std::uint64_t Plus(std::uint64_t a, std::uint64_t b) { return std::min(a + b, SATURATED); }
 
 std::uint64_t Times(std::uint64_t a, std::uint64_t b) {
-  return std::min(a * std::min(b, MOST_PARTS + 1), MOST_PARTS + 1);
+  if (b != 0 && a > SATURATED / b) return SATURATED;
+  return a * b;
 }
 
 // The end of the bracket expression opened at where[open] (the index after its ]), or
@@ -48,7 +53,7 @@ std::optional<std::pair<std::uint64_t, std::size_t>> Interval(std::string_view w
   for (std::size_t i = open + 1; i < where.size(); ++i) {
     const char c = where[i];
     if (c >= '0' && c <= '9') {
-      numbers[which] = std::min<std::uint64_t>(numbers[which] * 10 + (c - '0'), MOST_PARTS + 1);
+      numbers[which] = Plus(Times(numbers[which], 10), c - '0');
       digits[which] = true;
     } else if (c == ',' && which == 0) {
       which = 1;
@@ -62,7 +67,7 @@ std::optional<std::pair<std::uint64_t, std::size_t>> Interval(std::string_view w
   return std::nullopt;
 }
 
-// The parts regcomp's tree would hold for the expanded expression, up to MOST_PARTS + 1.
+// The parts regcomp's tree would hold for the expanded expression.
 std::uint64_t Parts(std::string_view where) {
   struct Group {
     std::uint64_t done = 0;  // the parts before the last one
@@ -71,7 +76,7 @@ std::uint64_t Parts(std::string_view where) {
   std::vector<Group> groups(1);
   const auto start = [&](std::uint64_t parts) {
     Group& g = groups.back();
-    g.done = std::min(g.done + g.last, MOST_PARTS + 1);
+    g.done = Plus(g.done, g.last);
     g.last = parts;
   };
   for (std::size_t i = 0; i < where.size();) {
@@ -88,7 +93,7 @@ std::uint64_t Parts(std::string_view where) {
     } else if (c == ')' && groups.size() > 1) {
       const Group inner = groups.back();
       groups.pop_back();
-      start(std::min(inner.done + inner.last + 1, MOST_PARTS + 1));
+      start(Plus(Plus(inner.done, inner.last), 1));
       ++i;
     } else if (c == '|') {
       start(0);
@@ -109,8 +114,24 @@ std::uint64_t Parts(std::string_view where) {
     }
   }
   std::uint64_t parts = 0;
-  for (const Group& g : groups) parts = std::min(parts + g.done + g.last, MOST_PARTS + 1);
+  for (const Group& g : groups) parts = Plus(parts, Plus(g.done, g.last));
   return parts;
+}
+
+// Whether where refers back to a group (\1 to \9): glibc's regexec then tries the
+// group's every split, which took minutes for (.*)(.*)(.*)(.*)\4\3\2\1 over the lexicon.
+bool RefersBack(std::string_view where) {
+  for (std::size_t i = 0; i < where.size();) {
+    if (where[i] == '[') {
+      i = BracketEnd(where, i);
+    } else if (where[i] == '\\') {
+      if (i + 1 < where.size() && where[i + 1] >= '1' && where[i + 1] <= '9') return true;
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -152,9 +173,13 @@ std::string ExpandPhonemeClasses(std::string_view where) {
 
 PhonemePattern::PhonemePattern(std::string_view where) {
   const std::string expanded = ExpandPhonemeClasses(where);
-  if (Parts(expanded) > MOST_PARTS) {
+  if (RefersBack(expanded)) {
+    problem_ = "Back-references are not taken (a match with them can take minutes)";
+    return;
+  }
+  if (Parts(expanded) > Plus(expanded.size(), MOST_COPIES)) {
     problem_ = "Regular expression too big (its repeats would make more than " +
-               std::to_string(MOST_PARTS) + " copies)";
+               std::to_string(MOST_COPIES) + " copies)";
     return;
   }
   const int error = regcomp(&regex_, expanded.c_str(), REG_EXTENDED | REG_NOSUB);

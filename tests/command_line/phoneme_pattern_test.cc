@@ -50,13 +50,22 @@ TEST(PhonemePattern, RefusesPatternsWhoseRepeatsWouldExhaustMemory) {
     ASSERT_FALSE(pattern.valid());
     EXPECT_TRUE(pattern.problem()->starts_with("Regular expression too big")) << *pattern.problem();
   }
+  // A reference back to a group makes regexec try each of the group's splits: minutes over
+  // the lexicon for a pattern of a few bytes. A backslash and a digit in brackets are none.
+  for (const char* where : {"(.)\\1", "(.*)(.*)(.*)(.*)\\4\\3\\2\\1", "^(V)C\\1$"}) {
+    SCOPED_TRACE(where);
+    const PhonemePattern pattern(where);
+    ASSERT_FALSE(pattern.valid());
+    EXPECT_TRUE(pattern.problem()->starts_with("Back-references are not taken"));
+  }
+  EXPECT_TRUE(PhonemePattern("[\\1]a\\.").valid());
   const PhonemePattern unbalanced("(");
   ASSERT_FALSE(unbalanced.valid());
   EXPECT_FALSE(unbalanced.problem()->starts_with("Regular expression too big"));
   // Long but flat patterns, and brackets full of repeat signs, are no repeats of repeats.
   for (const std::string& where :
        {std::string(2000, 'a'), std::string("[+*?{}]") + "+" + std::string(3, '?'),
-        std::string("a{9000}"), std::string("(a{5,9}){900}")}) {
+        std::string("a{900}"), std::string("(a{5,9}){90}")}) {
     SCOPED_TRACE(where);
     EXPECT_TRUE(PhonemePattern(where).valid());
   }
