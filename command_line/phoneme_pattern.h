@@ -1,23 +1,26 @@
-// --where: a POSIX extended regular expression (regcomp) matched against phonetic forms in
-// the phoneme code, in which V stands for any vowel and C for any consonant (glides
-// among them), also inside brackets: "^CV" is a form that starts with a consonant and a
-// vowel. The code has no phoneme V or C, so nothing is lost.
+// --where: a POSIX extended regular expression matched against phonetic forms in the
+// phoneme code, in which V stands for any vowel and C for any consonant (glides among
+// them), also inside brackets: "^CV" is a form that starts with a consonant and a vowel.
+// The code has no phoneme V or C, so nothing is lost.
 #pragma once
 
-#include <regex.h>
-
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+namespace re2 {
+class RE2;
+}
+
 namespace command_line {
 
-// The expression regcomp is given: V and C spelled out as the code's letters.
+// The expression compiled: V and C spelled out as the code's letters.
 std::string ExpandPhonemeClasses(std::string_view where);
 
 class PhonemePattern {
  public:
-  // Compiles where; valid() tells whether regcomp took it, problem() why not.
+  // Compiles where; valid() tells whether it was taken, problem() why not.
   explicit PhonemePattern(std::string_view where);
   ~PhonemePattern();
   PhonemePattern(const PhonemePattern&) = delete;
@@ -26,12 +29,11 @@ class PhonemePattern {
   bool valid() const { return !problem_; }
   const std::optional<std::string>& problem() const { return problem_; }
   // Whether the pattern (valid) matches somewhere in phonetic.
-  bool Matches(std::string_view phonetic);
+  bool Matches(std::string_view phonetic) const;
 
  private:
-  regex_t regex_{};
+  std::unique_ptr<re2::RE2> regex_;
   std::optional<std::string> problem_;
-  std::string subject_;  // phonetic with its terminating NUL, for regexec
 };
 
 }  // namespace command_line

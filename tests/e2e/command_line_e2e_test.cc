@@ -430,7 +430,7 @@ TEST_F(CommandLineE2e, QueriesOnALexiconTable) {
   }
 }
 
-// A pattern regcomp refuses is said with regcomp's reason.
+// A pattern that cannot be compiled is said with the reason.
 TEST_F(CommandLineE2e, InvalidPattern) {
   const CommandResult r = Run({"--where=(", "beau"});
   EXPECT_EQ(r.status, 2);
