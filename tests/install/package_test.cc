@@ -62,8 +62,8 @@ TEST_F(DebianPackage, LintianReportsNoErrorOrWarning) {
 
 // Any other library would come from a build that is not the plain Release one (the
 // sanitizers' runtimes, say) and may be missing on the machine the package goes to.
-// utf8proc normalises the command line's words; cpp-httplib is the HTTP layer of
-// voxibar --serve's program.
+// utf8proc normalises the command line's words, RE2 matches its patterns; cpp-httplib is
+// the HTTP layer of voxibar --serve's program.
 TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
   const CommandOutput depends = RunCommand({"dpkg-deb", "--field", deb_, "Depends"});
   ASSERT_EQ(depends.status, 0) << depends.err;
@@ -75,8 +75,8 @@ TEST_F(DebianPackage, DependsOnTheBaseLibrariesOnly) {
     words >> name;
     names.insert(name);
   }
-  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libcpp-httplib0.11", "libgcc-s1", "libstdc++6",
-                                          "libtinfo6", "libutf8proc2"}))
+  EXPECT_EQ(names, (std::set<std::string>{"libc6", "libcpp-httplib0.11", "libgcc-s1", "libre2-9",
+                                          "libstdc++6", "libtinfo6", "libutf8proc2"}))
       << depends.out;
 }
 

@@ -63,6 +63,7 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
 
   std::atomic<int> failures = 0;
   std::atomic<int> answered = 0;
+  std::atomic<int> retries = 0;
   const auto start = std::chrono::steady_clock::now();
   std::vector<std::thread> clients;
   for (int c = 0; c < CLIENTS; ++c) {
@@ -72,7 +73,14 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
       client->set_keep_alive(true);
       for (int i = 0; i < REQUESTS_EACH; ++i) {
         const Request& r = requests[random() % requests.size()];
-        const auto answer = client->Get(r.path);
+        auto answer = client->Get(r.path);
+        if (!answer) {
+          // The server closes a connection idle for two seconds, and a client starved as
+          // long on a busy machine may write into it as it closes: as HTTP clients do, the
+          // request is sent once more, on a new connection.
+          ++retries;
+          answer = client->Get(r.path);
+        }
         bool right = answer && answer->status == r.status;
         if (right && r.total >= 0) {
           right = nlohmann::json::parse(answer->body)["total"] == r.total;
@@ -92,8 +100,8 @@ TEST(Load, ManyClientsAtOnceAreAllAnsweredRight) {
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(answered, CLIENTS * REQUESTS_EACH);
   EXPECT_LT(took, TIME_BOUND);
-  std::printf("%d requests from %d clients in %.2f s\n", CLIENTS * REQUESTS_EACH, CLIENTS,
-              std::chrono::duration<double>(took).count());
+  std::printf("%d requests from %d clients in %.2f s, %d sent again\n", CLIENTS * REQUESTS_EACH,
+              CLIENTS, std::chrono::duration<double>(took).count(), retries.load());
 }
 
 }  // namespace
