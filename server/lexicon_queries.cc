@@ -191,6 +191,13 @@ std::size_t LexiconQueries::entries() const { return state_->lexicon.size(); }
 bool LexiconQueries::has_frequencies() const { return state_->frequencies; }
 bool LexiconQueries::has_classes() const { return state_->classes; }
 
+void LexiconQueries::Prepare() const {
+  Query table;  // no word: only the measures are built, as a table of any word builds them
+  table.report = command_line::Report::TABLE;
+  State::Lease runner(*state_, TABLE);
+  (*runner).Run(table);
+}
+
 WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool with_tsv) const {
   command_line::Answer answer;
   {

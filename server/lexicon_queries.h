@@ -83,6 +83,10 @@ class LexiconQueries {
   bool has_frequencies() const;
   bool has_classes() const;
 
+  // Builds now what the page's first answer would wait for: the measures of the whole
+  // dictionary (half a second for the full lexicon), which its table of a word takes.
+  void Prepare() const;
+
   // The answer to query, a listing or a table (its report): at most limit matches listed
   // (and in tsv, when with_tsv asks for it). Throws std::bad_alloc only.
   WordAnswer Answer(const command_line::Query& query, std::size_t limit,

@@ -88,6 +88,7 @@ int ServeOn(const ListenAddress& address, const command_line::CommandOptions& op
   }
   ListenAddress bound = address;
   bound.port = *port;
+  lexicon->Prepare();  // before the address is given, so that the first page is at once
   try {
     Say(STDOUT_FILENO, "Serving " + lexicon->shown(lexicon->name()) + " (" +
                            std::to_string(lexicon->entries()) + " entries) at " +
