@@ -440,6 +440,14 @@ void QueryRunner::Order(const Query& query, Answer& answer) const {
   if (query.limit && rows.size() > *query.limit) rows.resize(*query.limit);
 }
 
+void QueryRunner::PrepareMeasures(const Query& query) {
+  const std::pair<Unit, lexicon::RelationParameters> as{query.unit, query.parameters};
+  if (measures_ && measured_as_ == as) return;
+  measures_.reset();
+  measures_.emplace(lexicon_, Frequencies(), CountUnitOf(query.unit), query.parameters);
+  measured_as_ = as;
+}
+
 Answer QueryRunner::Run(const Query& query) {
   Answer answer;
   std::string written;
@@ -448,14 +456,7 @@ Answer QueryRunner::Run(const Query& query) {
     Order(query, answer);
     return answer;
   }
-  if (query.report == Report::TABLE) {
-    const std::pair<Unit, lexicon::RelationParameters> as{query.unit, query.parameters};
-    if (!measures_ || measured_as_ != as) {
-      measures_.reset();
-      measures_.emplace(lexicon_, Frequencies(), CountUnitOf(query.unit), query.parameters);
-      measured_as_ = as;
-    }
-  }
+  if (query.report == Report::TABLE) PrepareMeasures(query);
   if (!Resolve(query, answer, written)) return answer;
   if (query.report == Report::TABLE) {
     if (answer.own.empty()) return answer;  // a pronunciation has no row of measures

@@ -76,6 +76,9 @@ class QueryRunner {
 
   // The answer to query, whose where (if any) is a valid pattern (PhonemePattern).
   Answer Run(const Query& query);
+  // Builds the measures a table of query takes (its unit and parameters) unless they are
+  // built already: what Run does first for a table.
+  void PrepareMeasures(const Query& query);
   // Whether some entry has a frequency.
   bool HasFrequencies() const;
   // Whether entry passes the filters of query.

@@ -192,10 +192,10 @@ bool LexiconQueries::has_frequencies() const { return state_->frequencies; }
 bool LexiconQueries::has_classes() const { return state_->classes; }
 
 void LexiconQueries::Prepare() const {
-  Query table;  // no word: only the measures are built, as a table of any word builds them
+  Query table;  // the page's table: the default unit and parameters
   table.report = command_line::Report::TABLE;
   State::Lease runner(*state_, TABLE);
-  (*runner).Run(table);
+  (*runner).PrepareMeasures(table);
 }
 
 WordAnswer LexiconQueries::Answer(const Query& query, std::size_t limit, bool with_tsv) const {
